@@ -1,0 +1,110 @@
+#pragma once
+// A thin layer over Qt Widgets: windows and controls addressed by small numbers, user input
+// as a queue of event records, and the two modal dialogs the editor uses.
+//
+// Everything runs on the one GUI thread. Numbers are chosen by the caller, or picked by the
+// layer when the caller passes kPickNumber; picked numbers never collide with chosen ones.
+
+#include <cstdint>
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+class QPlainTextEdit;
+class QWidget;
+
+namespace gui {
+
+inline constexpr int kPickNumber = -1;
+
+// Event kinds.
+inline constexpr int kNoEvent = 0;
+inline constexpr int kCloseRequest = 16;
+inline constexpr int kLeftRelease = 514;
+inline constexpr int kControlEvent = 13100;
+
+// Control event types of the picture control. Buttons report their clicks as type 0.
+inline constexpr int kLeftPress = 0;
+inline constexpr int kRightClick = 1;
+inline constexpr int kLeftDoubleClick = 2;
+inline constexpr int kRightDoubleClick = 3;
+
+struct Event {
+  int kind = kNoEvent;
+  int control = -1;  // control events: the control's number
+  int type = 0;      // control events: the event type
+  int window = -1;   // close requests: the window's number
+  // The mouse position when the event arose, relative to window 0's client area;
+  // (-1, -1) when it lay outside that area.
+  QPoint cursor{-1, -1};
+};
+
+// Creates the application object once; later calls do nothing.
+void Init(int& argc, char** argv);
+// Releases every control and window that is left.
+void Shutdown();
+
+// A top-level window: fixed client size, placed with its outer top-left corner at (x, y),
+// a title bar with a close box and nothing else, button-face background. Controls created
+// afterwards go into it. Returns the window's number, or -1 on failure.
+int OpenWindow(int number, int x, int y, int clientWidth, int clientHeight, const QString& title);
+QWidget* WindowWidget(int number);
+
+// Controls in the current window, at a client position and size. Each returns its number,
+// or -1 on failure (a number in use is refused).
+int CreateCodeEditor(int number, int x, int y, int width, int height);
+// Option buttons form radio groups by creation order: one created right after another
+// option button joins that one's group, any other opens a new group.
+int CreateOptionButton(int number, int x, int y, int width, int height, const QString& text);
+int CreateLabel(int number, int x, int y, int width, int height, const QString& text);
+int CreateTextField(int number, int x, int y, int width, int height, const QString& text);
+int CreateButton(int number, int x, int y, int width, int height, const QString& text);
+// A picture control: shows one picture at its top-left corner and takes its size.
+int CreatePictureControl(int number, int x, int y, int width, int height);
+
+bool IsControl(int number);
+// Destroys a control: frees its number and its user data; a picture it showed is not released.
+void FreeControl(int number);
+QWidget* ControlWidget(int number);
+QPlainTextEdit* CodeEditorWidget(int number);
+// The native window handle of a control; 0 when there is none.
+std::uintptr_t ControlHandle(int number);
+
+// Option buttons: 1 checked, 0 not. Checking one unchecks the rest of its group.
+int ControlState(int number);
+void SetControlState(int number, int state);
+QString ControlText(int number);
+void SetControlText(int number, const QString& text);
+
+// One pointer-sized value per control, 0 until set.
+void SetControlData(int number, std::intptr_t data);
+std::intptr_t ControlData(int number);
+
+// Shows a picture in a picture control, which resizes itself to it. The image shares the
+// caller's pixels (no copy); they must outlive the showing. A null image shows nothing and
+// keeps the control's size.
+void SetPicture(int number, const QImage& image);
+// Repaints only part of a picture control, after its pixels changed in place.
+void RepaintPicture(int number, const QRect& rect);
+
+// The next event without waiting: kind kNoEvent when none is pending.
+Event PollEvent();
+// The next event; sleeps in Qt's event loop until there is one.
+Event WaitEvent();
+// The cursor position of the event taken last (see Event::cursor).
+QPoint EventCursor();
+
+// The modal open-file dialog. `defaultFile` is split at its last backslash or slash into
+// the starting folder (relative to the current directory) and the initial file name, which
+// is dropped when it holds wildcard or other reserved characters. `filters` alternates
+// labels and patterns separated by '|'; `position` selects the initial filter.
+// Returns the chosen path, or an empty text when cancelled.
+QString OpenFileDialog(const QString& title, const QString& defaultFile, const QString& filters,
+                       int position);
+// The modal one-line text prompt: 300 x 130, centred, no close box, "OK" as default button.
+// Returns the text at OK or Enter; an empty text at Escape.
+QString TextPrompt(const QString& title, const QString& message, const QString& initial);
+
+}  // namespace gui

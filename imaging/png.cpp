@@ -1,0 +1,7 @@
+#include "imaging/decoders.h"
+
+namespace imaging {
+
+DecodeResult DecodePng(Bytes /*file*/) { return NotRecognised(); }
+
+}  // namespace imaging

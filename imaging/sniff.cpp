@@ -1,0 +1,61 @@
+#include "imaging/sniff.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "imaging/file_bytes.h"
+
+namespace imaging {
+namespace {
+
+std::vector<Decoder>& EnabledDecoders() {
+  static std::vector<Decoder> enabled;
+  return enabled;
+}
+
+DecodeResult Run(Decoder decoder, Bytes file) {
+  switch (decoder) {
+    case Decoder::Jpeg: return DecodeJpeg(file);
+    case Decoder::Jpeg2000: return DecodeJpeg2000(file);
+    case Decoder::Png: return DecodePng(file);
+    case Decoder::Tiff: return DecodeTiff(file);
+    case Decoder::Tga: return DecodeTga(file);
+  }
+  return NotRecognised();
+}
+
+}  // namespace
+
+void EnableDecoder(Decoder decoder) {
+  auto& enabled = EnabledDecoders();
+  if (std::find(enabled.begin(), enabled.end(), decoder) == enabled.end()) {
+    enabled.push_back(decoder);
+  }
+}
+
+void DisableAllDecoders() { EnabledDecoders().clear(); }
+
+void EnableAllDecoders() {
+  for (Decoder d : {Decoder::Jpeg, Decoder::Jpeg2000, Decoder::Png, Decoder::Tiff, Decoder::Tga}) {
+    EnableDecoder(d);
+  }
+}
+
+std::optional<Picture> DecodePicture(Bytes file) {
+  if (file.size() >= 2 && file[0] == 'B' && file[1] == 'M') return DecodeBmp(file).picture;
+  DecodeResult icon = DecodeIcon(file);
+  if (icon.recognised) return std::move(icon.picture);
+  for (Decoder decoder : EnabledDecoders()) {
+    DecodeResult result = Run(decoder, file);
+    if (result.recognised) return std::move(result.picture);
+  }
+  return std::nullopt;
+}
+
+std::optional<Picture> ReadPicture(const char* path) {
+  FileBytes bytes(path);
+  if (!bytes.ok()) return std::nullopt;
+  return DecodePicture(bytes.bytes());
+}
+
+}  // namespace imaging

@@ -1,0 +1,27 @@
+#pragma once
+// Finding a file's format from its content, and the enabled decoders.
+
+#include <optional>
+
+#include "imaging/decoders.h"
+
+namespace imaging {
+
+// The decoders that must be enabled before they are tried. BMP and icon need no enabling.
+enum class Decoder { Jpeg, Jpeg2000, Png, Tiff, Tga };
+
+// Enables a decoder; the enabling order is the trying order. Enabling one twice changes nothing.
+void EnableDecoder(Decoder decoder);
+// Forgets every enabled decoder (for tests).
+void DisableAllDecoders();
+// Enables all five in the order the editor uses: JPEG, JPEG 2000, PNG, TIFF, TGA.
+void EnableAllDecoders();
+
+// Decodes a file held in memory: "BM" makes it BMP and nothing else is tried; otherwise
+// the icon reader, then the enabled decoders in order. Nothing when no picture results.
+std::optional<Picture> DecodePicture(Bytes file);
+
+// Reads a file and decodes it. Nothing when the file cannot be read or holds no picture.
+std::optional<Picture> ReadPicture(const char* path);
+
+}  // namespace imaging

@@ -1,0 +1,41 @@
+#pragma once
+// The picture store: decoded pictures addressed by number. 0 is no picture.
+
+#include <cstdint>
+#include <string>
+
+#include "imaging/picture.h"
+
+namespace imaging {
+
+using PictureId = int;
+
+// Loads a picture from a file (format found from the content, see sniff.h) and gives it the
+// next free number, or 0 when the file holds no picture. Flags are accepted and ignored.
+PictureId LoadPicture(const std::string& path, int flags = 0);
+// Stores a picture made elsewhere and gives it a number.
+PictureId AddPicture(Picture picture);
+// Releases a picture and frees its number; releasing 0 or an unknown number does nothing.
+void FreePicture(PictureId id);
+// Releases every stored picture (at the end of the program).
+void FreeAllPictures();
+
+bool IsPicture(PictureId id);
+// Width and height; 0 x 0 for no picture.
+int PictureWidth(PictureId id);
+int PictureHeight(PictureId id);
+
+// One pixel as 0xRRGGBB; 0 outside the picture.
+std::uint32_t ReadPixel(PictureId id, int x, int y);
+// Sets red, green and blue of one pixel and keeps its alpha; outside the picture nothing happens.
+void WritePixel(PictureId id, int x, int y, std::uint32_t rgb);
+
+// The picture itself, for row access and for showing it; nullptr for no picture.
+// The pointer stays valid until the picture is released or scaled.
+Picture* GetPicture(PictureId id);
+
+// Scales to exactly width x height (aspect ratio not kept), each new pixel averaging the
+// source pixels it covers. False, with the picture unchanged, for sizes out of range.
+bool ScalePicture(PictureId id, int width, int height);
+
+}  // namespace imaging

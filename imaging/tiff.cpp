@@ -1,0 +1,7 @@
+#include "imaging/decoders.h"
+
+namespace imaging {
+
+DecodeResult DecodeTiff(Bytes /*file*/) { return NotRecognised(); }
+
+}  // namespace imaging
