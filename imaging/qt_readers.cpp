@@ -12,6 +12,19 @@ namespace {
 // Qt refuses larger images itself; this keeps its limit in step with ours (in MiB).
 constexpr int kAllocationLimitMib = int((kMaxPixels * 4) >> 20);
 
+// Qt's readers may warn about a damaged file; a picture file must never print anything.
+class QuietQt {
+ public:
+  QuietQt() : previous_(qInstallMessageHandler([](QtMsgType, const QMessageLogContext&,
+                                                  const QString&) {})) {}
+  ~QuietQt() { qInstallMessageHandler(previous_); }
+  QuietQt(const QuietQt&) = delete;
+  QuietQt& operator=(const QuietQt&) = delete;
+
+ private:
+  QtMessageHandler previous_;
+};
+
 void PrepareReader(QImageReader& reader) {
   QImageReader::setAllocationLimit(kAllocationLimitMib);
   reader.setAutoTransform(false);
@@ -41,16 +54,31 @@ QByteArray Wrap(Bytes file) {
 }  // namespace
 
 DecodeResult DecodeBmp(Bytes file) {
+  QuietQt quiet;
   QByteArray data = Wrap(file);
   QBuffer buffer(&data);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, "bmp");
   PrepareReader(reader);
-  std::optional<Picture> picture = ToPicture(reader.read());
+  // Qt leaves pixels that the file does not reach (a short file, an early end of an RLE
+  // picture) as they were; reading into a cleared image of the right size and format makes
+  // them 0 instead of whatever the memory held.
+  const QSize size = reader.size();
+  const QImage::Format format = reader.imageFormat();
+  if (!size.isValid() || format == QImage::Format_Invalid ||
+      quint64(size.width()) * quint64(size.height()) > kMaxPixels) {
+    return Damaged();
+  }
+  QImage image(size, format);
+  if (image.isNull()) return Damaged();
+  image.fill(0);
+  if (!reader.read(&image)) return Damaged();
+  std::optional<Picture> picture = ToPicture(image);
   return picture ? Decoded(std::move(*picture)) : Damaged();
 }
 
 DecodeResult DecodeIcon(Bytes file) {
+  QuietQt quiet;
   QByteArray data = Wrap(file);
   QBuffer buffer(&data);
   buffer.open(QIODevice::ReadOnly);

@@ -27,4 +27,11 @@ inline std::optional<imaging::Picture> Load(const std::string& relative) {
   return imaging::ReadPicture(Path(relative).c_str());
 }
 
+// The pattern that common/pattern.py writes: pixel (x, y) as 0xRRGGBB, and its alpha.
+inline std::uint32_t PatternRgb(int x, int y) {
+  return std::uint32_t((x * 37 + y * 11) % 256) << 16 | std::uint32_t((x * 5 + y * 67) % 256) << 8 |
+         std::uint32_t((x * 101 + y * 13 + 7) % 256);
+}
+inline std::uint32_t PatternAlpha(int x, int y) { return std::uint32_t((x * 29 + y * 47 + 3) % 256); }
+
 }  // namespace fixtures

@@ -1,1 +1,76 @@
+// The picture store: numbers, pixels, release.
 #include <gtest/gtest.h>
+
+#include "fixtures.h"
+#include "imaging/store.h"
+
+namespace {
+
+class Store : public ::testing::Test {
+ protected:
+  void SetUp() override { imaging::EnableAllDecoders(); }
+  void TearDown() override { imaging::FreeAllPictures(); }
+};
+
+TEST_F(Store, NumbersStartAtOneAndAreReused) {
+  const imaging::PictureId a = imaging::LoadPicture(fixtures::Path("bmp/rgb24.bmp"));
+  const imaging::PictureId b = imaging::LoadPicture(fixtures::Path("bmp/rgb24.bmp"));
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 2);
+  imaging::FreePicture(a);
+  EXPECT_FALSE(imaging::IsPicture(a));
+  EXPECT_EQ(imaging::LoadPicture(fixtures::Path("bmp/rgb24.bmp")), 1);
+}
+
+TEST_F(Store, NoPictureIsZeroAndMeasuresZero) {
+  EXPECT_EQ(imaging::LoadPicture(fixtures::Path("missing.bmp")), 0);
+  EXPECT_EQ(imaging::LoadPicture(fixtures::Path("bmp/bm_garbage.bmp")), 0);
+  imaging::FreePicture(0);  // does nothing
+  EXPECT_EQ(imaging::PictureWidth(0), 0);
+  EXPECT_EQ(imaging::PictureHeight(0), 0);
+  EXPECT_EQ(imaging::GetPicture(0), nullptr);
+  EXPECT_EQ(imaging::ReadPixel(0, 0, 0), 0u);
+  imaging::WritePixel(0, 0, 0, 0x123456);  // nothing to write to
+}
+
+TEST_F(Store, PixelsReadAndWriteAsRgb) {
+  const imaging::PictureId id = imaging::LoadPicture(fixtures::Path("bmp/rgba32.bmp"));
+  ASSERT_NE(id, 0);
+  EXPECT_EQ(imaging::PictureWidth(id), 7);
+  EXPECT_EQ(imaging::PictureHeight(id), 5);
+  EXPECT_EQ(imaging::ReadPixel(id, 3, 2), fixtures::PatternRgb(3, 2));
+
+  // Writing back what was read changes nothing; a write keeps the pixel's alpha.
+  const std::uint32_t before = imaging::GetPicture(id)->row(2)[3];
+  imaging::WritePixel(id, 3, 2, imaging::ReadPixel(id, 3, 2));
+  EXPECT_EQ(imaging::GetPicture(id)->row(2)[3], before);
+  imaging::WritePixel(id, 3, 2, 0xA1B2C3);
+  EXPECT_EQ(imaging::ReadPixel(id, 3, 2), 0xA1B2C3u);
+  EXPECT_EQ(imaging::GetPicture(id)->row(2)[3] >> 24, fixtures::PatternAlpha(3, 2));
+
+  // Outside the picture nothing is read or written.
+  for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {7, 0}, {0, 5}}) {
+    imaging::WritePixel(id, x, y, 0xFFFFFF);
+    EXPECT_EQ(imaging::ReadPixel(id, x, y), 0u);
+  }
+}
+
+TEST_F(Store, ScalingChangesTheSizeExactly) {
+  const imaging::PictureId id = imaging::LoadPicture(fixtures::Path("bmp/rgb24.bmp"));
+  ASSERT_TRUE(imaging::ScalePicture(id, 20, 3));
+  EXPECT_EQ(imaging::PictureWidth(id), 20);
+  EXPECT_EQ(imaging::PictureHeight(id), 3);
+  EXPECT_FALSE(imaging::ScalePicture(id, 0, 3));
+  EXPECT_FALSE(imaging::ScalePicture(0, 5, 5));
+  EXPECT_EQ(imaging::PictureWidth(id), 20);
+}
+
+TEST(AllocatePicture, RefusesSizesOutOfRange) {
+  EXPECT_FALSE(imaging::AllocatePicture(0, 10, false));
+  EXPECT_FALSE(imaging::AllocatePicture(10, -1, false));
+  EXPECT_FALSE(imaging::AllocatePicture(std::int64_t{1} << 15, (std::int64_t{1} << 13) + 1, false));
+  EXPECT_FALSE(imaging::AllocatePicture(std::int64_t{1} << 40, 1, false));
+  EXPECT_TRUE(imaging::AllocatePicture(3, 2, true));
+}
+
+}  // namespace
