@@ -1,0 +1,14 @@
+#include <gtest/gtest.h>
+
+#include "gui/gui.h"
+#include "imaging/sniff.h"
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  gui::Init(argc, argv);
+  imaging::EnableAllDecoders();
+  gui::OpenWindow(0, 0, 0, 800, 600, "areas");  // picture controls go into this window
+  const int result = RUN_ALL_TESTS();
+  gui::Shutdown();
+  return result;
+}

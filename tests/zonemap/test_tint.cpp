@@ -1,0 +1,115 @@
+// Tinting the pixels inside a region of areas.
+#include "zonemap/tint.h"
+#include "zonemap_test.h"
+
+namespace {
+
+constexpr std::uint32_t kGrey = 0xFF646464;  // 100, 100, 100
+
+imaging::Picture Grey(int width, int height) {
+  imaging::Picture picture = *imaging::AllocatePicture(width, height, false);
+  std::fill_n(picture.pixels.get(), width * height, kGrey);
+  return picture;
+}
+
+// The pixels that differ from grey, as (x, y) pairs.
+std::set<std::pair<int, int>> Changed(const imaging::Picture& picture) {
+  std::set<std::pair<int, int>> changed;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      if (picture.row(y)[x] != kGrey) changed.insert({x, y});
+    }
+  }
+  return changed;
+}
+
+// The pixels the containment test puts inside at least one area, within the picture.
+std::set<std::pair<int, int>> Expected(const imaging::Picture& picture,
+                                       const std::vector<ZonemapArea>& areas) {
+  std::set<std::pair<int, int>> inside;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      for (const ZonemapArea& a : areas) {
+        if (zonemap::Contains(a, x, y)) inside.insert({x, y});
+      }
+    }
+  }
+  return inside;
+}
+
+std::vector<const ZonemapArea*> Pointers(const std::vector<ZonemapArea>& areas) {
+  std::vector<const ZonemapArea*> pointers;
+  for (const ZonemapArea& a : areas) pointers.push_back(&a);
+  return pointers;
+}
+
+struct RegionCase {
+  const char* name;
+  std::vector<ZonemapArea> areas;
+};
+
+class Regions : public ::testing::TestWithParam<RegionCase> {};
+
+// Whatever the areas, exactly the pixels inside one of them change, each by 40 once.
+TEST_P(Regions, TintExactlyThePixelsInsideOnce) {
+  imaging::Picture picture = Grey(40, 30);
+  const std::vector<ZonemapArea>& areas = GetParam().areas;
+  zonemap::TintAreas(picture, Pointers(areas), 40);
+  const auto expected = Expected(picture, areas);
+  EXPECT_EQ(Changed(picture), expected);
+  for (auto [x, y] : expected) ASSERT_EQ(picture.row(y)[x], 0xFF8C8C8Cu) << x << "," << y;
+}
+
+ZonemapArea Box(int x, int y, int width, int height) {
+  return {.x = x, .y = y, .height = height, .width = width, .type = 0, .radius = 10};
+}
+ZonemapArea Circle(int x, int y, int radius) {
+  return {.x = x, .y = y, .type = 1, .radius = radius};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tint, Regions,
+    ::testing::Values(
+        RegionCase{"box", {Box(10, 10, 5, 3)}},
+        RegionCase{"thin and negative boxes", {Box(5, 5, 1, 9), Box(20, 20, -5, 4)}},
+        RegionCase{"circle", {Circle(10, 10, 5)}},
+        RegionCase{"radius 0 and negative", {Circle(3, 3, 0), Circle(20, 20, -2)}},
+        RegionCase{"circle over the edges", {Circle(0, 29, 7), Circle(45, 5, 9)}},
+        RegionCase{"box over the edges", {Box(-10, -10, 25, 100)}},
+        RegionCase{"overlapping box and circle", {Box(5, 5, 20, 15), Circle(20, 15, 8)}},
+        RegionCase{"same box twice", {Box(2, 2, 9, 9), Box(2, 2, 9, 9)}},
+        RegionCase{"outside the picture", {Box(100, 100, 10, 10), Circle(-50, -50, 20)}},
+        RegionCase{"huge circle", {Circle(20, 15, 2147483647)}},
+        RegionCase{"other type", {{.x = 0, .y = 0, .height = 30, .width = 40, .type = 5}}}),
+    [](const auto& info) {
+      std::string name = info.param.name;
+      for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
+
+TEST(Tint, ChannelsClampBetweenOneAnd255) {
+  struct Case {
+    int amount;
+    std::uint8_t from, to;
+  };
+  const Case cases[] = {{40, 0, 40},  {40, 100, 140}, {40, 215, 255}, {40, 230, 255},
+                        {-40, 30, 1}, {-40, 41, 1},   {-40, 100, 60}, {0, 0, 1},
+                        {0, 77, 77},  {0, 255, 255}};
+  for (const Case& c : cases) {
+    imaging::Picture picture = *imaging::AllocatePicture(3, 3, true);
+    std::fill_n(picture.pixels.get(), 9, imaging::Argb(0x42, c.from, c.from, c.from));
+    const ZonemapArea box = Box(0, 0, 2, 2);  // covers (1, 1) only
+    zonemap::TintAreas(picture, {&box}, c.amount);
+    EXPECT_EQ(picture.row(1)[1], imaging::Argb(0x42, c.to, c.to, c.to))
+        << c.amount << " on " << int(c.from);
+    EXPECT_EQ(picture.row(0)[0], imaging::Argb(0x42, c.from, c.from, c.from));
+  }
+}
+
+TEST(Tint, AmountFollowsTheTintMode) {
+  EXPECT_EQ(zonemap::TintAmount(1), 40);
+  EXPECT_EQ(zonemap::TintAmount(-1), -40);
+  for (int other : {0, 2, -2, 40}) EXPECT_EQ(zonemap::TintAmount(other), 0);
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+#pragma once
+// The one ordered list of areas, shared by every picture control and the editor.
+
+#include <list>
+
+#include "zonemap/zonemap.h"
+
+namespace zonemap {
+
+// A list node never moves, so a reference to an area stays valid until that area is deleted.
+using AreaList = std::list<ZonemapArea>;
+
+AreaList& Areas();
+// Empties the list (start-up, and tests).
+void ClearAreas();
+// Deletes one area given a reference to it; an unknown reference changes nothing.
+void DeleteArea(const ZonemapArea* area);
+// Deletes every area of a gadget; the others keep their order.
+void DeleteAreasOf(std::int32_t gadget);
+
+// The containment test shared by the highlight pass and the hit test.
+bool Contains(const ZonemapArea& area, std::int64_t px, std::int64_t py);
+
+}  // namespace zonemap

@@ -1,0 +1,109 @@
+// Creating, freeing and resetting picture controls.
+#include "zonemap/control.h"
+
+#include <map>
+#include <memory>
+
+#include "gui/gui.h"
+#include "imaging/picture_view.h"
+#include "zonemap/area_list.h"
+
+namespace zonemap {
+namespace {
+
+std::int32_t live_controls = 0;
+
+// The records by gadget number. The control's user data points at its record; a lookup
+// checks both, so foreign user data is never taken for a record.
+std::map<int, std::unique_ptr<ZonemapControl>>& Records() {
+  static std::map<int, std::unique_ptr<ZonemapControl>> records;
+  return records;
+}
+
+void Show(const ZonemapControl& record) {
+  gui::SetPicture(record.gadget, imaging::PictureView(imaging::GetPicture(record.image)));
+}
+
+}  // namespace
+
+ZonemapControl* Record(int gadget) {
+  auto it = Records().find(gadget);
+  if (it == Records().end() || !gui::IsControl(gadget) ||
+      gui::ControlData(gadget) != reinterpret_cast<std::intptr_t>(it->second.get())) {
+    return nullptr;
+  }
+  return it->second.get();
+}
+
+std::int32_t LiveControls() {
+  return live_controls;
+}
+
+}  // namespace zonemap
+
+using zonemap::Record;
+
+std::intptr_t ZonemapGadget(int gadget, std::int32_t x, std::int32_t y, std::int32_t width,
+                            std::int32_t height, const std::string& file, std::int32_t tint,
+                            std::int32_t flags) {
+  auto record = std::make_unique<ZonemapControl>();
+  record->file = file;
+  record->tint = tint;
+  record->x = x;
+  record->y = y;
+  record->image = imaging::LoadPicture(file, flags);
+  if (width > 0 && height > 0) imaging::ScalePicture(record->image, width, height);
+
+  const int number =
+      gui::CreatePictureControl(gadget, x, y, std::max(width, 0), std::max(height, 0));
+  if (number < 0) {  // no control: give the picture back and count nothing
+    imaging::FreePicture(record->image);
+    return 0;
+  }
+  ++zonemap::live_controls;
+  record->gadget = number;
+  zonemap::Show(*record);
+  gui::SetControlData(number, reinterpret_cast<std::intptr_t>(record.get()));
+  zonemap::Records()[number] = std::move(record);
+  return gadget == gui::kPickNumber ? std::intptr_t(number)
+                                    : std::intptr_t(gui::ControlHandle(number));
+}
+
+int ZonemapGadget_Free(int gadget) {
+  if (zonemap::live_controls <= 0) return 0;
+  ZonemapControl* record = Record(gadget);
+  if (!record) return 0;
+  gui::SetPicture(gadget, QImage());  // nothing may paint pixels that are about to go
+  imaging::FreePicture(record->image);
+  gui::FreeControl(gadget);
+  zonemap::Records().erase(gadget);
+  zonemap::DeleteAreasOf(gadget);
+  --zonemap::live_controls;
+  return 1;
+}
+
+int ZonemapGadget_ResetImage(int gadget) {
+  ZonemapControl* record = Record(gadget);
+  if (!record) return 0;
+  record->highlighted = 0;
+  gui::SetPicture(gadget, QImage());
+  imaging::FreePicture(record->image);
+  record->image = imaging::LoadPicture(record->file);
+  zonemap::Show(*record);
+  return 1;
+}
+
+int ZonemapGadget_AddArea(int gadget, std::int32_t id, std::int32_t x, std::int32_t y,
+                          std::int32_t width, std::int32_t height, std::int32_t type,
+                          std::int32_t radius) {
+  if (!Record(gadget)) return 0;
+  zonemap::Areas().push_back({.gadget = gadget,
+                              .id = id,
+                              .x = x,
+                              .y = y,
+                              .height = height,
+                              .width = width,
+                              .type = type,
+                              .radius = radius});
+  return 1;
+}

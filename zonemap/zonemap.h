@@ -1,0 +1,51 @@
+#pragma once
+// The area-map picture control: a picture shown in a window, a list of box and circle areas
+// over it, a pass that tints every pixel inside an area, and a hit test.
+
+#include <cstdint>
+#include <string>
+
+// One area. Fields in their stored order; `type` 0 is a box (corner where the drag started,
+// signed extents), 1 a circle (centre and radius); any other type covers nothing.
+struct ZonemapArea {
+  std::int32_t gadget = 0;
+  std::int32_t id = 0;
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::int32_t height = 0;
+  std::int32_t width = 0;
+  std::int32_t type = 0;
+  std::int32_t radius = 0;
+};
+
+// The hit test's two results: the area found, which stays valid until that area is
+// deleted, and its index in the area list; nullptr and -1 when no area contains the point.
+struct ZonemapHit {
+  ZonemapArea* area = nullptr;
+  std::int32_t index = -1;
+};
+
+// Creates picture control `gadget` (-1: a number picked for it) at (x, y) showing the picture
+// in `file`, scaled to width x height when both are positive. `tint` 1 brightens the areas,
+// -1 darkens them, anything else leaves them unchanged. Returns the picked number when
+// `gadget` was -1, otherwise the control's native window handle; 0 when the control could
+// not be created.
+std::intptr_t ZonemapGadget(int gadget, std::int32_t x, std::int32_t y, std::int32_t width,
+                            std::int32_t height, const std::string& file, std::int32_t tint,
+                            std::int32_t flags);
+// Frees the control, its picture and all its areas. 1 when freed, 0 when there was none.
+int ZonemapGadget_Free(int gadget);
+// Shows the untinted picture of the control's file again (none when it cannot be read).
+// 1 when the control exists, 0 otherwise.
+int ZonemapGadget_ResetImage(int gadget);
+// Appends an area to the area list. 0, adding nothing, when the control does not exist.
+// The six-argument form of a generated box line takes type 0 and radius 10.
+int ZonemapGadget_AddArea(int gadget, std::int32_t id, std::int32_t x, std::int32_t y,
+                          std::int32_t width, std::int32_t height, std::int32_t type = 0,
+                          std::int32_t radius = 10);
+// Tints every pixel of the control's picture that lies inside an area of this gadget and id,
+// once, and shows the result. 1 when done, 0 when the control does not exist.
+int ZonemapGadget_Highlight(int gadget, std::int32_t id);
+// The first area of the list, of any gadget and id, that contains (x, y); none when the
+// control does not exist.
+ZonemapHit ZonemapGadget_AreaAt(int gadget, std::int32_t id, std::int32_t x, std::int32_t y);
