@@ -45,6 +45,9 @@ struct Event {
 void Init(int& argc, char** argv);
 // Releases every control and window that is left.
 void Shutdown();
+// Shutdown, and then the application object itself, so that nothing of the toolkit outlives
+// the program's main function. Call last; Init may create a new application afterwards.
+void ReleaseApplication();
 
 // A top-level window: fixed client size, placed with its outer top-left corner at (x, y),
 // a title bar with a close box and nothing else, button-face background. Controls created

@@ -1,0 +1,67 @@
+#pragma once
+// Push and option buttons that report their clicks as control events.
+
+#include <optional>
+
+#include <QButtonGroup>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "gui/registry.h"
+
+namespace gui::detail {
+
+// A button whose click becomes a control event of type 0, carrying the position of the
+// release that completed it (or the cursor's, for a click from the keyboard).
+template <class Base>
+class ClickButton : public Base {
+ public:
+  ClickButton(const QString& text, QWidget* parent) : Base(text, parent) {
+    QObject::connect(this, &QAbstractButton::clicked, this, &ClickButton::ReportClick);
+  }
+
+  // True when this release will complete a click: the release filter then leaves it to the
+  // button, whose click is the event.
+  bool CompletesClick(const QMouseEvent* event) const {
+    return event->button() == Qt::LeftButton && this->isDown() &&
+           this->hitButton(event->position().toPoint());
+  }
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override {
+    Base::focusInEvent(event);
+    // Qt takes the unchecked buttons of a group off the Tab chain once one of them has the
+    // focus; every option button stays on it.
+    if (QButtonGroup* group = this->group()) {
+      for (QAbstractButton* button : group->buttons()) button->setFocusPolicy(Qt::StrongFocus);
+    }
+  }
+
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    release_ = event->globalPosition();
+    Base::mouseReleaseEvent(event);
+    release_.reset();
+  }
+
+ private:
+  void ReportClick() {
+    PushControlEvent(this, 0, release_ ? ClientCursor(*release_) : ClientCursorNow());
+  }
+
+  std::optional<QPointF> release_;
+};
+
+using PushButton = ClickButton<QPushButton>;
+using OptionButton = ClickButton<QRadioButton>;
+
+// What the release filter needs to ask of either kind of button.
+inline bool ReleaseCompletesClick(const QObject* receiver, const QMouseEvent* event) {
+  if (auto* button = dynamic_cast<const PushButton*>(receiver))
+    return button->CompletesClick(event);
+  if (auto* button = dynamic_cast<const OptionButton*>(receiver))
+    return button->CompletesClick(event);
+  return false;
+}
+
+}  // namespace gui::detail

@@ -1,0 +1,199 @@
+// Controls by number: creation in the current window, state, text and user data.
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "gui/buttons.h"
+#include "gui/picture_view.h"
+#include "gui/registry.h"
+
+namespace gui {
+namespace {
+
+using detail::Kind;
+
+// Places a new control in the current window under a free number; -1 when there is no
+// window or the number is taken. `make` builds the widget as a child of the window.
+template <class Make>
+int AddControl(int number, Kind kind, int x, int y, int width, int height, Make make) {
+  detail::Registry& state = detail::State();
+  if (!state.currentWindow || width < 0 || height < 0) return -1;
+  const int claimed = detail::ClaimNumber(state.controls, number);
+  if (claimed < 0) return -1;
+
+  QWidget* widget = make(state.currentWindow.data());
+  widget->setGeometry(x, y, width, height);
+  state.controls[claimed] = detail::Control{widget, kind, 0};
+  if (kind != Kind::kOptionButton) state.openGroup = nullptr;
+  widget->show();
+  return claimed;
+}
+
+void MakeSelectionStayVisible(QWidget* widget) {
+  QPalette palette = widget->palette();
+  for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+    palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+  widget->setPalette(palette);
+}
+
+QAbstractButton* Button(int number) {
+  detail::Control* control = detail::FindControl(number);
+  return control ? qobject_cast<QAbstractButton*>(control->widget.data()) : nullptr;
+}
+
+}  // namespace
+
+int CreateCodeEditor(int number, int x, int y, int width, int height) {
+  return AddControl(number, Kind::kCodeEditor, x, y, width, height, [](QWidget* parent) {
+    auto* editor = new QPlainTextEdit(parent);
+    editor->setLineWrapMode(QPlainTextEdit::NoWrap);
+    editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    editor->setTabChangesFocus(false);
+    editor->setUndoRedoEnabled(true);
+    editor->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    MakeSelectionStayVisible(editor);
+    return editor;
+  });
+}
+
+int CreateOptionButton(int number, int x, int y, int width, int height, const QString& text) {
+  detail::Registry& state = detail::State();
+  QButtonGroup* group = state.openGroup;
+  const int created =
+      AddControl(number, Kind::kOptionButton, x, y, width, height, [&](QWidget* parent) {
+        auto* button = new detail::OptionButton(text, parent);
+        // One exclusive group per run of option buttons: a click on the checked button
+        // keeps it checked, and checking one from the program unchecks the others.
+        button->setAutoExclusive(false);
+        if (!group) {
+          group = new QButtonGroup(parent);
+          group->setExclusive(true);
+        }
+        group->addButton(button);
+        return button;
+      });
+  if (created >= 0) state.openGroup = group;
+  return created;
+}
+
+int CreateLabel(int number, int x, int y, int width, int height, const QString& text) {
+  return AddControl(number, Kind::kLabel, x, y, width, height, [&](QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Clicks go to whatever lies beneath.
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label->setFocusPolicy(Qt::NoFocus);
+    return label;
+  });
+}
+
+int CreateTextField(int number, int x, int y, int width, int height, const QString& text) {
+  return AddControl(number, Kind::kTextField, x, y, width, height, [&](QWidget* parent) {
+    auto* field = new QLineEdit(text, parent);
+    field->setFrame(true);
+    return field;
+  });
+}
+
+int CreateButton(int number, int x, int y, int width, int height, const QString& text) {
+  return AddControl(number, Kind::kButton, x, y, width, height,
+                    [&](QWidget* parent) { return new detail::PushButton(text, parent); });
+}
+
+int CreatePictureControl(int number, int x, int y, int width, int height) {
+  return AddControl(number, Kind::kPicture, x, y, width, height,
+                    [](QWidget* parent) { return new detail::PictureView(parent); });
+}
+
+bool IsControl(int number) {
+  return detail::FindControl(number) != nullptr;
+}
+
+void FreeControl(int number) {
+  detail::Registry& state = detail::State();
+  auto it = state.controls.find(number);
+  if (it == state.controls.end()) return;
+  delete it->second.widget.data();
+  state.controls.erase(it);
+}
+
+QWidget* ControlWidget(int number) {
+  detail::Control* control = detail::FindControl(number);
+  return control ? control->widget.data() : nullptr;
+}
+
+QPlainTextEdit* CodeEditorWidget(int number) {
+  return qobject_cast<QPlainTextEdit*>(ControlWidget(number));
+}
+
+std::uintptr_t ControlHandle(int number) {
+  QWidget* widget = ControlWidget(number);
+  return widget ? std::uintptr_t(widget->winId()) : 0;
+}
+
+int ControlState(int number) {
+  detail::Control* control = detail::FindControl(number);
+  if (!control || control->kind != Kind::kOptionButton) return 0;
+  return Button(number)->isChecked() ? 1 : 0;
+}
+
+void SetControlState(int number, int state) {
+  detail::Control* control = detail::FindControl(number);
+  if (!control || control->kind != Kind::kOptionButton) return;
+  QAbstractButton* button = Button(number);
+  QButtonGroup* group = button->group();
+  if (state != 0 || !group) {
+    button->setChecked(state != 0);
+    return;
+  }
+  // An exclusive group refuses to uncheck its checked button; the program may.
+  group->setExclusive(false);
+  button->setChecked(false);
+  group->setExclusive(true);
+}
+
+QString ControlText(int number) {
+  QWidget* widget = ControlWidget(number);
+  if (auto* editor = qobject_cast<QPlainTextEdit*>(widget)) return editor->toPlainText();
+  if (auto* field = qobject_cast<QLineEdit*>(widget)) return field->text();
+  if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
+  return {};
+}
+
+void SetControlText(int number, const QString& text) {
+  QWidget* widget = ControlWidget(number);
+  if (auto* editor = qobject_cast<QPlainTextEdit*>(widget)) {
+    editor->setPlainText(text);
+  } else if (auto* field = qobject_cast<QLineEdit*>(widget)) {
+    field->setText(text);
+  } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+    label->setText(text);
+  } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+    button->setText(text);
+  }
+}
+
+void SetControlData(int number, std::intptr_t data) {
+  if (detail::Control* control = detail::FindControl(number)) control->data = data;
+}
+
+std::intptr_t ControlData(int number) {
+  detail::Control* control = detail::FindControl(number);
+  return control ? control->data : 0;
+}
+
+void SetPicture(int number, const QImage& image) {
+  if (auto* view = dynamic_cast<detail::PictureView*>(ControlWidget(number))) view->SetImage(image);
+}
+
+void RepaintPicture(int number, const QRect& rect) {
+  if (auto* view = dynamic_cast<detail::PictureView*>(ControlWidget(number)))
+    view->update(rect & view->rect());
+}
+
+}  // namespace gui

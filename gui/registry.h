@@ -1,0 +1,73 @@
+#pragma once
+// The layer's shared state: numbered windows and controls, and the queue of event records.
+
+#include <cstdint>
+#include <deque>
+#include <map>
+
+#include <QButtonGroup>
+#include <QPointF>
+#include <QPointer>
+#include <QWidget>
+
+#include "gui/gui.h"
+
+namespace gui::detail {
+
+enum class Kind { kCodeEditor, kOptionButton, kLabel, kTextField, kButton, kPicture };
+
+struct Control {
+  QPointer<QWidget> widget;
+  Kind kind = Kind::kLabel;
+  std::intptr_t data = 0;
+};
+
+struct Registry {
+  std::map<int, QPointer<QWidget>> windows;
+  std::map<int, Control> controls;
+  QPointer<QWidget> currentWindow;
+  // The radio group that the next option button joins; null unless the control made last
+  // was an option button.
+  QPointer<QButtonGroup> openGroup;
+  std::deque<Event> queue;
+  QPoint lastCursor{-1, -1};
+};
+
+Registry& State();
+
+// Numbers picked by the layer start here, far above the small numbers callers choose.
+inline constexpr int kFirstPickedNumber = 100000;
+
+// The number to use for a new window or control: `requested` when free, a free number from
+// kFirstPickedNumber on for kPickNumber; -1 when `requested` is taken or invalid.
+template <class Value>
+int ClaimNumber(const std::map<int, Value>& used, int requested) {
+  if (requested == kPickNumber) {
+    int number = kFirstPickedNumber;
+    for (auto it = used.lower_bound(number); it != used.end() && it->first == number; ++it)
+      ++number;
+    return number;
+  }
+  if (requested < 0 || used.contains(requested)) return -1;
+  return requested;
+}
+
+// The control record of a number, or null when the number names no live control.
+Control* FindControl(int number);
+// The number of the control that `widget` is, or -1.
+int ControlNumberOf(const QWidget* widget);
+// The number of the window that `widget` is, or -1.
+int WindowNumberOf(const QWidget* widget);
+
+// A global screen position relative to window 0's client area; (-1, -1) outside it.
+QPoint ClientCursor(const QPointF& global);
+// The same for the cursor's current position, for events that carry no mouse position.
+QPoint ClientCursorNow();
+
+void PushEvent(const Event& event);
+void PushControlEvent(const QWidget* control, int type, const QPoint& cursor);
+
+// Installs the application-wide filter that turns left-button releases into events.
+void InstallReleaseFilter();
+
+}  // namespace gui::detail

@@ -1,0 +1,86 @@
+// The application object, top-level windows and the final clean-up.
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QWidget>
+
+#include "gui/registry.h"
+
+namespace gui {
+namespace {
+
+// A fixed-size top-level window whose close box only reports a close request: the window
+// stays until the program lets it go.
+class TopWindow : public QWidget {
+ public:
+  TopWindow()
+      : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                             Qt::MSWindowsFixedSizeDialogHint) {
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+  }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    event->ignore();
+    Event request;
+    request.kind = kCloseRequest;
+    request.window = detail::WindowNumberOf(this);
+    request.cursor = detail::ClientCursorNow();
+    detail::PushEvent(request);
+  }
+};
+
+}  // namespace
+
+void Init(int& argc, char** argv) {
+  // A control asked for its native handle becomes a native window; its siblings need not.
+  QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+  if (!QCoreApplication::instance()) new QApplication(argc, argv);
+  detail::InstallReleaseFilter();
+}
+
+void Shutdown() {
+  detail::Registry& state = detail::State();
+  for (auto& [number, control] : state.controls) delete control.widget.data();
+  state.controls.clear();
+  for (auto& [number, window] : state.windows) delete window.data();
+  state.windows.clear();
+  state.currentWindow = nullptr;
+  state.openGroup = nullptr;
+  state.queue.clear();
+  state.lastCursor = {-1, -1};
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void ReleaseApplication() {
+  Shutdown();
+  delete QCoreApplication::instance();
+}
+
+int OpenWindow(int number, int x, int y, int clientWidth, int clientHeight, const QString& title) {
+  detail::Registry& state = detail::State();
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return -1;
+  if (clientWidth < 0 || clientHeight < 0) return -1;
+  const int claimed = detail::ClaimNumber(state.windows, number);
+  if (claimed < 0) return -1;
+
+  auto* window = new TopWindow;
+  window->setWindowTitle(title);
+  window->setFixedSize(clientWidth, clientHeight);
+  window->move(x, y);
+  state.windows[claimed] = window;
+  state.currentWindow = window;
+  // Radio groups never reach across windows.
+  state.openGroup = nullptr;
+  window->show();
+  return claimed;
+}
+
+QWidget* WindowWidget(int number) {
+  auto it = detail::State().windows.find(number);
+  return it == detail::State().windows.end() ? nullptr : it->second.data();
+}
+
+}  // namespace gui
