@@ -1,0 +1,235 @@
+// The open-file dialog and the text prompt, answered from the test while they are open.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "dialog_driver.h"
+#include "gui/gui.h"
+#include "gui_fixture.h"
+
+namespace gui_test {
+namespace {
+
+const QString kFilters = QStringLiteral(
+    "JPG (*.jpg)|*.jpg|PNG (*.png)|*.png|TIFF (*.tiff)|*.tiff|BMP (*.bmp)|*.bmp|"
+    "Alle Dateien (*.*)|*.*");
+
+// A folder "work", the current directory, beside a folder "images" with files of every
+// letter case, one without a dot and one with a non-Latin-1 name.
+class FileDialogTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    CreateEditorControls();
+    ASSERT_TRUE(root_.isValid());
+    const QDir root(root_.path());
+    ASSERT_TRUE(root.mkpath("work") && root.mkpath("images/sub"));
+    work_ = root.absoluteFilePath("work");
+    images_ = root.absoluteFilePath("images");
+    for (const char* name : {"a.bmp", "c.BMP", "photo.JPG", "b.png", "scan.tiff", "noext"})
+      Touch(images_ + "/" + name);
+    Touch(images_ + QStringLiteral("/bild_ä€.bmp"));
+    previous_ = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(work_));
+  }
+  void TearDown() override {
+    QDir::setCurrent(previous_);
+    GuiTest::TearDown();
+  }
+
+  static void Touch(const QString& path) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+
+  QString Open(const QString& defaultFile = QStringLiteral("..\\images\\*.*"),
+               const QString& filters = kFilters, int position = 3) {
+    return gui::OpenFileDialog(QStringLiteral("Bild laden"), defaultFile, filters, position);
+  }
+
+  QTemporaryDir root_;
+  QString work_;
+  QString images_;
+  QString previous_;
+};
+
+TEST_F(FileDialogTest, OpensInTheStartFolderWithTheFiltersAsGiven) {
+  std::vector<QStringList> listed;
+  auto seen = AnswerFileDialog({}, [&](QFileDialog* dialog) {
+    listed.push_back(ListedFiles(dialog));
+    for (int filter : {0, 1, 2, 4}) {
+      ChooseFilter(dialog, filter);
+      listed.push_back(ListedFiles(dialog));
+    }
+  });
+  EXPECT_EQ(Open(), "") << "cancelled";
+
+  ASSERT_TRUE(seen->shown);
+  EXPECT_EQ(seen->title, "Bild laden");
+  EXPECT_EQ(seen->filters, QStringList({"JPG (*.jpg)", "PNG (*.png)", "TIFF (*.tiff)",
+                                        "BMP (*.bmp)", "Alle Dateien (*.*)"}));
+  EXPECT_EQ(seen->selectedFilter, "BMP (*.bmp)");
+  EXPECT_EQ(seen->directory, images_);
+  EXPECT_EQ(seen->fileName, "");
+  EXPECT_EQ(seen->owner, window_);
+  EXPECT_TRUE(seen->modal);
+  EXPECT_EQ(QDir::currentPath(), work_);
+
+  // Patterns match regardless of letter case, and "*.*" lists names without a dot too.
+  const std::vector<QStringList> expected = {
+      {"a.bmp", QStringLiteral("bild_ä€.bmp"), "c.BMP"},
+      {"photo.JPG"},
+      {"b.png"},
+      {"scan.tiff"},
+      {"a.bmp", "b.png", QStringLiteral("bild_ä€.bmp"), "c.BMP", "noext", "photo.JPG", "scan.tiff"},
+  };
+  EXPECT_EQ(listed, expected);
+}
+
+TEST_F(FileDialogTest, FilterLabelsNeedNotNameTheirPatterns) {
+  QStringList listed;
+  auto seen = AnswerFileDialog({}, [&](QFileDialog* dialog) { listed = ListedFiles(dialog); });
+  Open(QStringLiteral("..\\images\\*.*"), QStringLiteral("Bilder|*.png;*.JPG|Rest|*"), 0);
+  EXPECT_EQ(seen->filters, QStringList({"Bilder", "Rest"}));
+  EXPECT_EQ(seen->selectedFilter, "Bilder");
+  EXPECT_EQ(listed, QStringList({"b.png", "photo.JPG"}));
+}
+
+TEST_F(FileDialogTest, FilterPositionOutOfRangeSelectsTheFirst) {
+  for (int position : {-1, 5, 99}) {
+    SCOPED_TRACE(position);
+    auto seen = AnswerFileDialog({});
+    Open(QStringLiteral("..\\images\\*.*"), kFilters, position);
+    EXPECT_EQ(seen->selectedFilter, "JPG (*.jpg)");
+  }
+}
+
+TEST_F(FileDialogTest, DefaultFileGivesStartFolderAndFileName) {
+  struct Case {
+    QString defaultFile;
+    QString folder;  // relative to the temporary root
+    QString name;
+  };
+  const std::vector<Case> cases = {
+      {"..\\images\\*.*", "images", ""},
+      {"..\\images\\a.bmp", "images", "a.bmp"},
+      {"../images/new.png", "images", "new.png"},
+      {"..\\images\\", "images", ""},
+      {"a.bmp", "work", "a.bmp"},
+      {"..\\nowhere\\a.bmp", "work", "a.bmp"},
+      {"..\\images\\what?.bmp", "images", ""},
+      {"..\\images\\a:b.bmp", "images", ""},
+      {"..\\images\\a<b>.bmp", "images", ""},
+      {"..\\images\\a|b.bmp", "images", ""},
+      {"..\\images\\\"a\".bmp", "images", ""},
+      {"..\\images\\tab\tname", "images", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.defaultFile.toStdString());
+    auto seen = AnswerFileDialog({});
+    Open(c.defaultFile);
+    EXPECT_EQ(seen->directory, QDir(root_.path()).absoluteFilePath(c.folder));
+    EXPECT_EQ(seen->fileName, c.name);
+  }
+}
+
+TEST_F(FileDialogTest, ReturnsTheChosenPathAlsoOfAFileThatDoesNotExist) {
+  QString deep = images_;
+  while (deep.size() < 300) deep += QStringLiteral("/verzeichnis_mit_langem_namen");
+  ASSERT_TRUE(QDir().mkpath(deep));
+  struct Case {
+    std::string name;
+    QString typed;
+    QString expected;
+  };
+  const std::vector<Case> cases = {
+      {"existing file", images_ + "/a.bmp", images_ + "/a.bmp"},
+      {"name in the start folder", "c.BMP", images_ + "/c.BMP"},
+      {"missing file in an existing folder", images_ + "/missing.png", images_ + "/missing.png"},
+      {"non-Latin-1 name", images_ + QStringLiteral("/bild_ä€.bmp"),
+       images_ + QStringLiteral("/bild_ä€.bmp")},
+      {"path longer than 259 characters", deep + "/x.bmp", deep + "/x.bmp"},
+      {"folder that does not exist", root_.path() + "/nowhere/x.png", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto seen = AnswerFileDialog(c.typed);
+    EXPECT_EQ(Open(), c.expected);
+    EXPECT_EQ(seen->refused, c.expected.isEmpty());
+    EXPECT_EQ(QDir::currentPath(), work_);
+  }
+}
+
+class PromptTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    CreateEditorControls();
+  }
+
+  static QString Ask() {
+    return gui::TextPrompt(QStringLiteral("GadgetID"), QStringLiteral("Bitte die GadgetID angeben"),
+                           QStringLiteral("#AreaGadget"));
+  }
+};
+
+TEST_F(PromptTest, ShowsTheInitialTextReadyForTyping) {
+  auto seen = AnswerPrompt(std::nullopt);
+  Ask();
+  ASSERT_TRUE(seen->shown);
+  EXPECT_EQ(seen->title, "GadgetID");
+  EXPECT_EQ(seen->message, "Bitte die GadgetID angeben");
+  EXPECT_EQ(seen->size, QSize(300, 130));
+  EXPECT_FALSE(seen->flags & Qt::WindowCloseButtonHint);
+  EXPECT_EQ(seen->text, "#AreaGadget");
+  EXPECT_EQ(seen->cursorPosition, 11);
+  EXPECT_FALSE(seen->hasSelection);
+  EXPECT_TRUE(seen->fieldHasFocus);
+  EXPECT_TRUE(seen->okIsDefault);
+  EXPECT_TRUE(seen->modal);
+
+  const QPoint screenCentre = window_->screen()->geometry().center();
+  EXPECT_LE(std::abs(seen->centre.x() - screenCentre.x()), 30);
+  EXPECT_LE(std::abs(seen->centre.y() - screenCentre.y()), 30);
+}
+
+TEST_F(PromptTest, OkAndEnterGiveTheTextEscapeGivesNothing) {
+  struct Case {
+    std::string name;
+    std::optional<QString> answer;
+    bool clickOk;
+    QString expected;
+  };
+  const std::vector<Case> cases = {
+      {"Enter, unchanged", QStringLiteral("#AreaGadget"), false, "#AreaGadget"},
+      {"Enter, new text", QStringLiteral("Gadget_7"), false, "Gadget_7"},
+      {"Enter, emptied", QString(), false, ""},
+      {"OK", QStringLiteral("Bild ä€"), true, QStringLiteral("Bild ä€")},
+      {"Escape", std::nullopt, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto seen = AnswerPrompt(c.answer, {}, c.clickOk);
+    EXPECT_EQ(Ask(), c.expected);
+    EXPECT_TRUE(seen->shown);
+  }
+}
+
+TEST_F(PromptTest, MainWindowTakesNoInputMeanwhile) {
+  AnswerPrompt(QStringLiteral("x"), [](QDialog*) {
+    MouseClick(ControlCentre(17));
+    MouseClick({700, 500});
+  });
+  Ask();
+  EXPECT_EQ(TakeEvents(), std::vector<gui::Event>{});
+}
+
+}  // namespace
+}  // namespace gui_test

@@ -1,0 +1,177 @@
+// Event records: control events of buttons and the picture control, left-button releases
+// with the client cursor, close requests, and taking events with and without waiting.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QCursor>
+#include <QImage>
+#include <QTimer>
+
+#include "dialog_driver.h"
+#include "gui/gui.h"
+#include "gui_fixture.h"
+
+namespace gui_test {
+namespace {
+
+constexpr QPoint kOnPicture(350, 60);
+constexpr QPoint kOutside(-1, -1);
+
+class EventsTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    CreateEditorControls();
+    picture_.fill(Qt::gray);
+    ASSERT_EQ(gui::CreatePictureControl(18, 300, 10, 0, 0), 18);
+    gui::SetPicture(18, picture_);
+    TakeEvents();
+  }
+
+  QImage picture_{200, 150, QImage::Format_RGB32};
+};
+
+TEST_F(EventsTest, PictureControlReportsPressesAndDoubleClicks) {
+  struct Case {
+    std::string name;
+    std::function<void()> act;
+    std::vector<gui::Event> expected;
+  };
+  const std::vector<Case> cases = {
+      {"left click",
+       [] { MouseClick(kOnPicture); },
+       {ControlEvent(18, gui::kLeftPress, kOnPicture), Release(kOnPicture)}},
+      // The second press of a double click is the double click, not another press.
+      {"left double click",
+       [] { MouseDoubleClick(kOnPicture); },
+       {ControlEvent(18, gui::kLeftPress, kOnPicture), Release(kOnPicture),
+        ControlEvent(18, gui::kLeftDoubleClick, kOnPicture), Release(kOnPicture)}},
+      {"right click",
+       [] { MouseClick(kOnPicture, Qt::RightButton); },
+       {ControlEvent(18, gui::kRightClick, kOnPicture)}},
+      {"right double click",
+       [] { MouseDoubleClick(kOnPicture, Qt::RightButton); },
+       {ControlEvent(18, gui::kRightClick, kOnPicture),
+        ControlEvent(18, gui::kRightDoubleClick, kOnPicture)}},
+      {"middle click", [] { MouseClick(kOnPicture, Qt::MiddleButton); }, {}},
+      {"press at the picture's corner",
+       [] {
+         MouseClick({300, 10});
+       },
+       {ControlEvent(18, gui::kLeftPress, {300, 10}), Release({300, 10})}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.act();
+    EXPECT_EQ(TakeEvents(), c.expected);
+  }
+}
+
+TEST_F(EventsTest, ButtonClicksAreControlEventsAndNoRelease) {
+  const QPoint onLoad = ControlCentre(17);
+  MouseClick(onLoad);
+  EXPECT_EQ(TakeEvents(), std::vector<gui::Event>{ControlEvent(17, 0, onLoad)});
+
+  const QPoint onCircle = ClientPoint(12, QPoint(8, 15));
+  MouseClick(onCircle);
+  EXPECT_EQ(TakeEvents(), std::vector<gui::Event>{ControlEvent(12, 0, onCircle)});
+
+  // A checked option button still reports the click.
+  MouseClick(onCircle);
+  EXPECT_EQ(TakeEvents(), std::vector<gui::Event>{ControlEvent(12, 0, onCircle)});
+}
+
+// Every left release in window 0, wherever the press was, except the one that completes a
+// button's click; the cursor is the release's, or (-1, -1) outside the client area.
+TEST_F(EventsTest, LeftReleasesCarryTheClientCursor) {
+  struct Case {
+    std::string name;
+    QPoint press;
+    QPoint release;
+    std::vector<gui::Event> expected;
+  };
+  const gui::Event pressed = ControlEvent(18, gui::kLeftPress, kOnPicture);
+  const std::vector<Case> cases = {
+      {"over the code editor", kOnPicture, {50, 50}, {pressed, Release({50, 50})}},
+      {"over the text field", kOnPicture, {150, 245}, {pressed, Release({150, 245})}},
+      {"over a button", kOnPicture, ControlCentre(17), {pressed, Release(ControlCentre(17))}},
+      {"over empty window area", kOnPicture, {700, 580}, {pressed, Release({700, 580})}},
+      {"at the last client pixel", kOnPicture, {799, 599}, {pressed, Release({799, 599})}},
+      {"right of the window", kOnPicture, {800, 100}, {pressed, Release(kOutside)}},
+      {"below the window", kOnPicture, {100, 600}, {pressed, Release(kOutside)}},
+      {"left of the window", kOnPicture, {-1, 100}, {pressed, Release(kOutside)}},
+      {"above the window", kOnPicture, {100, -1}, {pressed, Release(kOutside)}},
+      {"far away", kOnPicture, {3000, 2000}, {pressed, Release(kOutside)}},
+      {"click on empty window area", {700, 580}, {700, 580}, {Release({700, 580})}},
+      {"click through the label", {150, 222}, {150, 222}, {Release({150, 222})}},
+      {"click into the code editor", {50, 50}, {50, 50}, {Release({50, 50})}},
+      {"click into the text field", {150, 245}, {150, 245}, {Release({150, 245})}},
+      // Pressed on a button but released off it: no click, and the release that the button
+      // passes on to the window counts once.
+      {"button left before release", ControlCentre(17), {200, 400}, {Release({200, 400})}},
+      {"button left to the outside", ControlCentre(17), {900, 400}, {Release(kOutside)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MousePress(c.press);
+    MouseMove(c.release);
+    MouseRelease(c.release);
+    EXPECT_EQ(TakeEvents(), c.expected);
+  }
+}
+
+TEST_F(EventsTest, ReleasesInOtherWindowsAreNotReported) {
+  ASSERT_EQ(gui::OpenWindow(1, 900, 0, 200, 200, "other"), 1);
+  ASSERT_EQ(gui::CreateButton(40, 10, 10, 80, 30, "other"), 40);
+  MouseClick({150, 150}, Qt::LeftButton, 1);
+  EXPECT_EQ(TakeEvents(), std::vector<gui::Event>{});
+  // Its buttons still report clicks, with the cursor outside window 0.
+  MouseClick({20, 20}, Qt::LeftButton, 1);
+  EXPECT_EQ(TakeEvents(), std::vector<gui::Event>{ControlEvent(40, 0, kOutside)});
+}
+
+TEST_F(EventsTest, PictureControlWithNativeHandleStillReports) {
+  EXPECT_NE(gui::ControlHandle(18), 0u);
+  MouseClick(kOnPicture);
+  EXPECT_EQ(TakeEvents(), (std::vector<gui::Event>{ControlEvent(18, gui::kLeftPress, kOnPicture),
+                                                   Release(kOnPicture)}));
+}
+
+TEST_F(EventsTest, CloseRequestIsQueuedAndTheWindowStays) {
+  QCursor::setPos(window_->mapToGlobal(QPoint(5, 7)));
+  QCoreApplication::processEvents();
+  TakeEvents();
+  window_->close();
+  EXPECT_TRUE(window_->isVisible());
+  const gui::Event event = gui::PollEvent();
+  EXPECT_EQ(event.kind, gui::kCloseRequest);
+  EXPECT_EQ(event.window, 0);
+  EXPECT_EQ(event.cursor, QPoint(5, 7));
+  EXPECT_EQ(gui::WindowWidget(0), window_);
+}
+
+TEST_F(EventsTest, WaitEventSleepsUntilAnEventArrives) {
+  QTimer::singleShot(20, window_, [this] { window_->close(); });
+  const gui::Event event = gui::WaitEvent();
+  EXPECT_EQ(event.kind, gui::kCloseRequest);
+  EXPECT_EQ(event.window, 0);
+}
+
+TEST_F(EventsTest, PollEventGivesNoEventWhenIdleAndEventCursorFollowsTakenEvents) {
+  EXPECT_EQ(gui::PollEvent().kind, gui::kNoEvent);
+  MousePress(kOnPicture);
+  MouseRelease({800, 5});
+  EXPECT_EQ(gui::PollEvent().kind, gui::kControlEvent);
+  EXPECT_EQ(gui::EventCursor(), kOnPicture);
+  EXPECT_EQ(gui::PollEvent().kind, gui::kLeftRelease);
+  EXPECT_EQ(gui::EventCursor(), kOutside);
+  EXPECT_EQ(gui::PollEvent().kind, gui::kNoEvent);
+  EXPECT_EQ(gui::EventCursor(), kOutside);
+}
+
+}  // namespace
+}  // namespace gui_test

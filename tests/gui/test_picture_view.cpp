@@ -1,0 +1,107 @@
+// The picture control: sizing to its picture, painting from the caller's pixels, repainting
+// only a changed part.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPaintEvent>
+#include <QPixmap>
+
+#include "gui/gui.h"
+#include "gui_fixture.h"
+
+namespace gui_test {
+namespace {
+
+using PictureViewTest = GuiTest;
+
+QImage Filled(int width, int height, QRgb colour) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(colour);
+  return image;
+}
+
+TEST_F(PictureViewTest, TakesThePictureSizeAndKeepsItsSizeWithoutOne) {
+  struct Case {
+    std::string name;
+    QSize created;
+    std::vector<QImage> shown;
+    QSize expected;
+  };
+  const QImage picture = Filled(40, 30, qRgb(255, 0, 0));
+  const std::vector<Case> cases = {
+      {"created empty, given a picture", {0, 0}, {picture}, {40, 30}},
+      {"created larger, given a picture", {100, 80}, {picture}, {40, 30}},
+      {"picture taken away", {0, 0}, {picture, QImage()}, {40, 30}},
+      {"never given a picture", {100, 80}, {QImage()}, {100, 80}},
+      {"a second, larger picture", {0, 0}, {picture, Filled(64, 48, 0)}, {64, 48}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(gui::CreatePictureControl(18, 300, 10, c.created.width(), c.created.height()), 18);
+    for (const QImage& image : c.shown) gui::SetPicture(18, image);
+    EXPECT_EQ(gui::ControlWidget(18)->geometry(), QRect(QPoint(300, 10), c.expected));
+    gui::FreeControl(18);
+  }
+}
+
+TEST_F(PictureViewTest, PaintsThePictureAtItsTopLeftAndNothingWithoutOne) {
+  QImage picture = Filled(40, 30, qRgb(255, 0, 0));
+  picture.setPixel(0, 0, qRgb(0, 0, 255));
+  picture.setPixel(39, 29, qRgb(0, 255, 0));
+  gui::CreatePictureControl(18, 300, 10, 0, 0);
+  gui::SetPicture(18, picture);
+  QWidget* control = gui::ControlWidget(18);
+
+  const QImage painted = control->grab().toImage();
+  ASSERT_EQ(painted.size(), QSize(40, 30));
+  EXPECT_EQ(painted.pixel(0, 0), qRgb(0, 0, 255));
+  EXPECT_EQ(painted.pixel(20, 15), qRgb(255, 0, 0));
+  EXPECT_EQ(painted.pixel(39, 29), qRgb(0, 255, 0));
+
+  // Without a picture the window's background shows through.
+  gui::SetPicture(18, QImage());
+  const QImage blank = control->grab().toImage();
+  const QRgb background = window_->palette().color(QPalette::Button).rgb();
+  for (const QPoint& p : {QPoint(0, 0), QPoint(20, 15), QPoint(39, 29)})
+    EXPECT_EQ(blank.pixel(p), background);
+}
+
+TEST_F(PictureViewTest, ShowsTheCallersPixelsAndRepaintsOnlyTheGivenPart) {
+  // The caller's own buffer, changed in place as a highlight pass does.
+  std::vector<quint32> pixels(60 * 40, 0xFF808080u);
+  QImage picture(reinterpret_cast<uchar*>(pixels.data()), 60, 40, 60 * 4, QImage::Format_RGB32);
+  gui::CreatePictureControl(18, 300, 10, 0, 0);
+  gui::SetPicture(18, picture);
+  QWidget* control = gui::ControlWidget(18);
+  QCoreApplication::processEvents();
+
+  struct PaintSpy : QObject {
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+      return false;
+    }
+  } spy;
+  control->installEventFilter(&spy);
+
+  pixels[12 * 60 + 10] = 0xFF00FF00u;
+  gui::RepaintPicture(18, QRect(8, 9, 5, 6));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(spy.painted, QRegion(8, 9, 5, 6));
+  EXPECT_EQ(control->grab().toImage().pixel(10, 12), qRgb(0, 255, 0));
+  control->removeEventFilter(&spy);
+
+  // Freeing the control lets go of the picture without touching the pixels.
+  EXPECT_FALSE(picture.isDetached());
+  gui::FreeControl(18);
+  EXPECT_TRUE(picture.isDetached());
+  EXPECT_EQ(pixels[12 * 60 + 10], 0xFF00FF00u);
+  EXPECT_EQ(picture.constBits(), reinterpret_cast<const uchar*>(pixels.data()));
+}
+
+}  // namespace
+}  // namespace gui_test
