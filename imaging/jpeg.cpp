@@ -1,7 +1,152 @@
+// JPEG through libjpeg's classic interface, decoding straight into the picture rows.
+#include <csetjmp>
+#include <cstdio>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include <bit>
+#include <memory>
+
 #include "imaging/decoders.h"
 
 namespace imaging {
+namespace {
 
-DecodeResult DecodeJpeg(Bytes /*file*/) { return NotRecognised(); }
+// More scans than any real progressive file has; each scan may revisit the whole picture,
+// so a file with thousands of tiny scans would otherwise cost minutes.
+constexpr long kMaxScans = 500;
+// libjpeg's own buffers (whole-image coefficients of multi-scan files) never outgrow
+// the largest picture we accept.
+constexpr long kMaxLibraryMemory = long(kMaxPixels * 4);
+
+// No real JPEG file packs more than 4096 pixels into a byte (coding every block takes a
+// bit or two); above 16 M pixels a file must be that large at least. Otherwise a scan of
+// end-of-band runs, or components left without scans, let 200 bytes declare a flat
+// 8192 x 8192 picture that libjpeg then fills, with no more than a warning.
+constexpr std::uint64_t kFreePixels = std::uint64_t{1} << 24;
+constexpr std::uint64_t kMaxPixelsPerByte = 4096;
+
+// Four bytes a pixel that land in memory as one 0xAARRGGBB word, alpha set to 0xFF.
+constexpr J_COLOR_SPACE kArgbWords =
+    std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+
+struct ErrorManager {
+  jpeg_error_mgr pub;
+  std::jmp_buf jump;
+};
+
+[[noreturn]] void ErrorExit(j_common_ptr cinfo) {
+  std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+}
+
+// Data that ran out is damage, not something to paper over with grey: otherwise a few
+// bytes that declare a huge picture would have libjpeg fill all of it. Other warnings
+// (a corrupt Huffman code, a lost restart marker) leave a picture worth keeping.
+void EmitMessage(j_common_ptr cinfo, int level) {
+  if (level < 0) {
+    const int code = cinfo->err->msg_code;
+    if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER) ErrorExit(cinfo);
+    cinfo->err->num_warnings++;
+  }
+}
+
+void OutputMessage(j_common_ptr) {}
+
+void CheckScanCount(j_common_ptr cinfo) {
+  if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans) {
+    ErrorExit(cinfo);
+  }
+}
+
+struct Decompressor {
+  jpeg_decompress_struct cinfo;
+  ErrorManager err;
+  jpeg_progress_mgr progress;
+};
+
+struct DecompressorDeleter {
+  void operator()(Decompressor* d) const {
+    jpeg_destroy_decompress(&d->cinfo);
+    delete d;
+  }
+};
+
+// The two steps that can fail inside libjpeg. Each holds its own setjmp with nothing but
+// plain C data alive across it, so the long jump skips no destructor.
+
+bool ReadHeader(Decompressor* d, const std::uint8_t* data, std::size_t size) {
+  if (setjmp(d->err.jump)) return false;
+  jpeg_create_decompress(&d->cinfo);
+  d->cinfo.mem->max_memory_to_use = kMaxLibraryMemory;
+  d->progress.progress_monitor = CheckScanCount;
+  d->cinfo.progress = &d->progress;
+  jpeg_mem_src(&d->cinfo, data, static_cast<unsigned long>(size));
+  if (jpeg_read_header(&d->cinfo, TRUE) != JPEG_HEADER_OK) return false;
+  const bool cmyk = d->cinfo.jpeg_color_space == JCS_CMYK || d->cinfo.jpeg_color_space == JCS_YCCK;
+  d->cinfo.out_color_space = cmyk ? JCS_CMYK : kArgbWords;
+  jpeg_calc_output_dimensions(&d->cinfo);
+  return true;
+}
+
+bool ReadRows(Decompressor* d, std::uint32_t* pixels, JDIMENSION width, JDIMENSION height) {
+  if (setjmp(d->err.jump)) return false;
+  jpeg_start_decompress(&d->cinfo);
+  // The output size cannot change after the header, but the rows below rely on it.
+  if (d->cinfo.output_width != width || d->cinfo.output_height != height ||
+      d->cinfo.output_components != 4) {
+    return false;
+  }
+  JSAMPROW rows[16];
+  while (d->cinfo.output_scanline < height) {
+    const JDIMENSION first = d->cinfo.output_scanline;
+    JDIMENSION count = height - first < 16 ? height - first : 16;
+    for (JDIMENSION i = 0; i < count; ++i) {
+      rows[i] = reinterpret_cast<JSAMPROW>(pixels + std::size_t(first + i) * width);
+    }
+    jpeg_read_scanlines(&d->cinfo, rows, count);
+  }
+  jpeg_finish_decompress(&d->cinfo);
+  return true;
+}
+
+// CMYK rows arrive as four bytes C, M, Y, K a pixel, in the very words the picture keeps.
+// CMYK JPEG data is stored inverted (255 is no ink), as Adobe's programs write it. Files
+// without Adobe's marker are read the same way, as common readers do: a writer that
+// stores plain ink amounts is too rare to guess at.
+void CmykToArgb(Picture& picture) {
+  const std::size_t count = std::size_t(picture.width) * std::size_t(picture.height);
+  auto* bytes = reinterpret_cast<const std::uint8_t*>(picture.pixels.get());
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t c = bytes[4 * i], m = bytes[4 * i + 1], y = bytes[4 * i + 2],
+                        k = bytes[4 * i + 3];
+    picture.pixels[i] = Rgb((c * k + 127) / 255, (m * k + 127) / 255, (y * k + 127) / 255);
+  }
+}
+
+}  // namespace
+
+DecodeResult DecodeJpeg(Bytes file) {
+  if (file.size() < 2 || file[0] != 0xFF || file[1] != 0xD8) return NotRecognised();
+
+  // Value-initialised, so destroying it is safe even when creating it failed.
+  std::unique_ptr<Decompressor, DecompressorDeleter> d(new Decompressor{});
+  d->cinfo.err = jpeg_std_error(&d->err.pub);
+  d->err.pub.error_exit = ErrorExit;
+  d->err.pub.emit_message = EmitMessage;
+  d->err.pub.output_message = OutputMessage;
+
+  if (!ReadHeader(d.get(), file.data(), file.size())) return NotRecognised();
+
+  const JDIMENSION width = d->cinfo.output_width;
+  const JDIMENSION height = d->cinfo.output_height;
+  const std::uint64_t pixels = std::uint64_t(width) * height;
+  if (pixels > kFreePixels && pixels / kMaxPixelsPerByte > file.size()) return Damaged();
+  std::optional<Picture> picture = AllocatePicture(width, height, false);
+  if (!picture) return Damaged();
+  if (!ReadRows(d.get(), picture->pixels.get(), width, height)) return Damaged();
+  if (d->cinfo.out_color_space == JCS_CMYK) CmykToArgb(*picture);
+  return Decoded(std::move(*picture));
+}
 
 }  // namespace imaging
