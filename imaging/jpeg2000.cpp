@@ -1,7 +1,359 @@
+// JPEG 2000 code streams through OpenJPEG, read from memory.
+#include <openjpeg.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <vector>
+
 #include "imaging/decoders.h"
 
 namespace imaging {
+namespace {
 
-DecodeResult DecodeJpeg2000(Bytes /*file*/) { return NotRecognised(); }
+// OpenJPEG keeps every sample as a 32-bit integer, and sets up its tile tables and
+// code-block records from the headers alone, before it reads any data. The code stream is
+// checked against these bounds first, so that what it allocates stays in proportion to
+// the picture and to the file.
+constexpr std::uint64_t kMaxSamples = kMaxPixels;  // 1 GiB of OpenJPEG samples
+constexpr std::uint64_t kMaxCodeBlocks = std::uint64_t{1} << 20;
+// OpenJPEG visits every packet (layer x resolution x component x precinct) of every tile,
+// and treats those missing at the end of a tile-part as empty. A real packet takes a
+// byte at least, so beyond a million of them the file must hold as many bytes; otherwise
+// 65535 declared layers make a few hundred bytes cost minutes.
+constexpr std::uint64_t kFreePackets = std::uint64_t{1} << 20;
+// No real picture packs more than 4096 samples into a byte of code stream (0.002 bits a
+// sample); above 16 M samples a file must be that large at least. Without this, a legal
+// stream of 150 bytes declares a flat 16384 x 16384 picture and costs 2 GiB to decode.
+constexpr std::uint64_t kFreeSamples = std::uint64_t{1} << 24;
+constexpr std::uint64_t kMaxSamplesPerByte = 4096;
+// Every tile has at least one tile-part: a 12-byte SOT segment and a 2-byte SOD marker.
+constexpr std::uint64_t kMinTileBytes = 14;
+constexpr std::uint32_t kMaxComponents = 4;
+constexpr std::uint32_t kMaxPrecision = 16;
+
+constexpr std::uint8_t kSot = 0x90, kSod = 0x93, kEoc = 0xD9, kCod = 0x52, kCoc = 0x53;
+
+std::uint32_t Be16(const std::uint8_t* p) {
+  return std::uint32_t(p[0]) << 8 | p[1];
+}
+std::uint32_t Be32(const std::uint8_t* p) {
+  return Be16(p) << 16 | Be16(p + 2);
+}
+std::uint64_t CeilDiv(std::uint64_t a, std::uint64_t b) {
+  return (a + b - 1) / b;
+}
+
+// The image grid from the SIZ segment, which always follows the SOC marker.
+struct Grid {
+  std::uint64_t tiles = 0;
+  std::uint32_t components = 0;
+  std::uint64_t width[kMaxComponents] = {};  // samples of each component
+  std::uint64_t height[kMaxComponents] = {};
+};
+
+std::optional<Grid> ReadGrid(Bytes file) {
+  if (file.size() < 42) return std::nullopt;
+  const std::uint8_t* siz = file.data() + 2;
+  const std::uint32_t length = Be16(siz + 2);
+  const std::uint64_t x1 = Be32(siz + 6), y1 = Be32(siz + 10);
+  const std::uint64_t x0 = Be32(siz + 14), y0 = Be32(siz + 18);
+  const std::uint64_t tile_w = Be32(siz + 22), tile_h = Be32(siz + 26);
+  const std::uint64_t tile_x0 = Be32(siz + 30), tile_y0 = Be32(siz + 34);
+  Grid grid;
+  grid.components = Be16(siz + 38);
+  if (grid.components < 1 || grid.components > kMaxComponents ||
+      length != 38 + 3 * grid.components || file.size() < 4 + std::size_t(length)) {
+    return std::nullopt;
+  }
+  if (x1 <= x0 || y1 <= y0 || (x1 - x0) * (y1 - y0) > kMaxPixels) return std::nullopt;
+  if (tile_w == 0 || tile_h == 0 || tile_x0 > x0 || tile_y0 > y0) return std::nullopt;
+  grid.tiles = CeilDiv(x1 - tile_x0, tile_w) * CeilDiv(y1 - tile_y0, tile_h);
+  if (grid.tiles > file.size() / kMinTileBytes) return std::nullopt;
+
+  std::uint64_t samples = 0;
+  for (std::uint32_t c = 0; c < grid.components; ++c) {
+    const std::uint8_t* comp = siz + 40 + 3 * c;
+    const std::uint32_t precision = (comp[0] & 0x7F) + 1u;
+    const std::uint64_t dx = comp[1], dy = comp[2];
+    if (precision > kMaxPrecision || dx == 0 || dy == 0) return std::nullopt;
+    grid.width[c] = CeilDiv(x1, dx) - CeilDiv(x0, dx);
+    grid.height[c] = CeilDiv(y1, dy) - CeilDiv(y0, dy);
+    samples += grid.width[c] * grid.height[c];
+  }
+  if (samples > kMaxSamples) return std::nullopt;
+  if (samples > kFreeSamples && samples / kMaxSamplesPerByte > file.size()) return std::nullopt;
+  return grid;
+}
+
+// What one component coded in the style of a COD or COC segment (its SPcod or SPcoc part)
+// costs OpenJPEG, as if one tile covered the whole component: an upper bound on its
+// code-blocks, and a lower bound on its precincts (the packets of one layer).
+struct StyleCost {
+  std::uint64_t blocks = 0;
+  std::uint64_t precincts = 0;
+};
+
+// Bands are cut into code-blocks of at most 2^xcb x 2^ycb samples and no larger than the
+// band's share of a precinct; each band may add a partial block a row and a column.
+// Nothing when the style is invalid.
+std::optional<StyleCost> CostOf(const std::uint8_t* style, std::size_t size, bool precincts,
+                                std::uint64_t width, std::uint64_t height) {
+  if (size < 5) return std::nullopt;
+  const std::uint32_t levels = style[0] + 1u;
+  const std::uint32_t block_w = style[1] + 2u, block_h = style[2] + 2u;
+  if (levels > 33 || block_w > 10 || block_h > 10 || block_w + block_h > 12) return std::nullopt;
+  if (precincts && size < 5 + levels) return std::nullopt;
+  StyleCost cost;
+  for (std::uint32_t r = 0; r < levels; ++r) {
+    const std::uint32_t precinct_w = precincts ? style[5 + r] & 0x0F : 15;
+    const std::uint32_t precinct_h = precincts ? style[5 + r] >> 4 : 15;
+    const std::uint64_t level_w = CeilDiv(width, std::uint64_t{1} << (levels - 1 - r));
+    const std::uint64_t level_h = CeilDiv(height, std::uint64_t{1} << (levels - 1 - r));
+    cost.precincts += CeilDiv(level_w, std::uint64_t{1} << precinct_w) *
+                      CeilDiv(level_h, std::uint64_t{1} << precinct_h);
+    const std::uint32_t cut = r > 0 ? 1 : 0;
+    const std::uint32_t log_w = std::min(block_w, precinct_w > cut ? precinct_w - cut : 0);
+    const std::uint32_t log_h = std::min(block_h, precinct_h > cut ? precinct_h - cut : 0);
+    const std::uint64_t band_w = CeilDiv(level_w, std::uint64_t{1} << cut);
+    const std::uint64_t band_h = CeilDiv(level_h, std::uint64_t{1} << cut);
+    cost.blocks += (r > 0 ? 3 : 1) * ((band_w >> log_w) + 2) * ((band_h >> log_h) + 2);
+  }
+  return cost;
+}
+
+// Walks the marker segments of the main header and of every tile-part header, where
+// coding styles may be set and overridden, and bounds the code-blocks and packets of the
+// worst style each component may meet. A header that does not parse is damage.
+bool CodingIsSane(Bytes file, const Grid& grid) {
+  StyleCost worst[kMaxComponents];
+  std::uint32_t layers = 0, levels = 0;
+  auto visit = [&](std::uint8_t marker, const std::uint8_t* body, std::size_t size) {
+    if (marker != kCod && marker != kCoc) return true;
+    const bool cod = marker == kCod;
+    if (size < (cod ? 5u : 2u) || (!cod && body[0] >= grid.components)) return false;
+    const std::uint8_t* style = cod ? body + 5 : body + 2;
+    const std::size_t style_size = size - (cod ? 5 : 2);
+    if (cod) layers = std::max(layers, Be16(body + 2));
+    levels = std::max(levels, style[0] + 1u);
+    for (std::uint32_t c = cod ? 0 : body[0]; c < (cod ? grid.components : body[0] + 1u); ++c) {
+      const auto cost =
+          CostOf(style, style_size, body[cod ? 0 : 1] & 1, grid.width[c], grid.height[c]);
+      if (!cost) return false;
+      worst[c].blocks = std::max(worst[c].blocks, cost->blocks);
+      worst[c].precincts = std::max(worst[c].precincts, cost->precincts);
+    }
+    return true;
+  };
+  // Marker segments from `at` up to the one that `stop` names, which is left at `at`.
+  auto segments = [&](std::size_t& at, std::size_t end, std::uint8_t stop) {
+    while (true) {
+      if (at + 2 > end || file[at] != 0xFF) return false;
+      if (file[at + 1] == stop) return true;
+      if (at + 4 > end) return false;
+      const std::size_t length = Be16(&file[at + 2]);
+      if (length < 2 || length > end - at - 2) return false;
+      if (!visit(file[at + 1], &file[at + 4], length - 2)) return false;
+      at += 2 + length;
+    }
+  };
+
+  std::size_t at = 2;
+  if (!segments(at, file.size(), kSot)) return false;
+  while (at + 2 <= file.size() && !(file[at] == 0xFF && file[at + 1] == kEoc)) {
+    if (file[at] != 0xFF || file[at + 1] != kSot || at + 12 > file.size()) return false;
+    const std::size_t length = Be32(&file[at + 6]);  // 0: up to the end of the code stream
+    if (length != 0 && (length < kMinTileBytes || length > file.size() - at)) return false;
+    const std::size_t end = length ? at + length : file.size();
+    std::size_t header = at + 12;
+    if (!segments(header, end, kSod)) return false;
+    if (length == 0) break;
+    at = end;
+  }
+  if (layers == 0) return false;  // no COD segment, or one that codes nothing
+
+  std::uint64_t blocks = 0, precincts = 0;
+  for (std::uint32_t c = 0; c < grid.components; ++c) {
+    blocks += worst[c].blocks;
+    // Every tile has a precinct at each resolution at least.
+    precincts += std::max(worst[c].precincts, grid.tiles * levels);
+  }
+  const std::uint64_t packets = layers * precincts;
+  return blocks <= kMaxCodeBlocks && (packets <= kFreePackets || packets / 2 <= file.size());
+}
+
+struct MemoryStream {
+  Bytes file;
+  std::size_t position = 0;
+};
+
+OPJ_SIZE_T ReadStream(void* buffer, OPJ_SIZE_T count, void* user) {
+  auto* s = static_cast<MemoryStream*>(user);
+  const std::size_t left = s->file.size() - s->position;
+  if (left == 0) return OPJ_SIZE_T(-1);
+  const std::size_t n = std::min<std::size_t>(count, left);
+  std::memcpy(buffer, s->file.data() + s->position, n);
+  s->position += n;
+  return n;
+}
+
+OPJ_OFF_T SkipStream(OPJ_OFF_T count, void* user) {
+  auto* s = static_cast<MemoryStream*>(user);
+  const std::size_t left = s->file.size() - s->position;
+  if (count < 0 || left == 0) return -1;
+  const std::size_t n = std::min<std::uint64_t>(std::uint64_t(count), left);
+  s->position += n;
+  return OPJ_OFF_T(n);
+}
+
+OPJ_BOOL SeekStream(OPJ_OFF_T offset, void* user) {
+  auto* s = static_cast<MemoryStream*>(user);
+  if (offset < 0 || std::uint64_t(offset) > s->file.size()) return OPJ_FALSE;
+  s->position = std::size_t(offset);
+  return OPJ_TRUE;
+}
+
+void Quiet(const char*, void*) {}
+
+struct CodecDeleter {
+  void operator()(opj_codec_t* codec) const { opj_destroy_codec(codec); }
+};
+struct StreamDeleter {
+  void operator()(opj_stream_t* stream) const { opj_stream_destroy(stream); }
+};
+struct ImageDeleter {
+  void operator()(opj_image_t* image) const { opj_image_destroy(image); }
+};
+// Maps a component's samples to 8 bits: signed samples shifted up by half their range,
+// then value * 255 / (2^precision - 1), rounded.
+class SampleScale {
+ public:
+  explicit SampleScale(const opj_image_comp_t& comp)
+      : max_((std::int64_t{1} << comp.prec) - 1),
+        offset_(comp.sgnd ? std::int64_t{1} << (comp.prec - 1) : 0),
+        table_(std::size_t(max_) + 1) {
+    for (std::int64_t v = 0; v <= max_; ++v)
+      table_[std::size_t(v)] = std::uint8_t((v * 255 + max_ / 2) / max_);
+  }
+  std::uint32_t operator()(OPJ_INT32 sample) const {
+    const std::int64_t v = std::clamp<std::int64_t>(std::int64_t(sample) + offset_, 0, max_);
+    return table_[std::size_t(v)];
+  }
+
+ private:
+  std::int64_t max_;
+  std::int64_t offset_;
+  std::vector<std::uint8_t> table_;
+};
+
+// One component laid over the picture: for each picture column and row, the sample at or
+// before it on the reference grid (subsampled components repeat their samples), clamped
+// to the component, whatever sizes a damaged file gives its components.
+struct Plane {
+  const OPJ_INT32* data;
+  std::size_t stride;
+  std::vector<std::uint32_t> columns;
+  std::vector<std::uint32_t> rows;
+};
+
+std::vector<std::uint32_t> SampleIndex(std::uint64_t origin, std::uint32_t count,
+                                       std::uint64_t step, std::uint64_t comp_origin,
+                                       std::uint64_t comp_count) {
+  std::vector<std::uint32_t> index(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint64_t at = (origin + i) / step;
+    index[i] =
+        std::uint32_t(std::clamp(at, comp_origin, comp_origin + comp_count - 1) - comp_origin);
+  }
+  return index;
+}
+
+std::optional<Picture> ToPicture(const opj_image_t& image) {
+  const std::uint32_t width = image.x1 - image.x0, height = image.y1 - image.y0;
+  const bool alpha = image.numcomps == 2 || image.numcomps == 4;
+  std::optional<Picture> picture = AllocatePicture(width, height, alpha);
+  if (!picture) return std::nullopt;
+
+  std::vector<Plane> planes;
+  std::vector<SampleScale> scales;
+  for (OPJ_UINT32 c = 0; c < image.numcomps; ++c) {
+    const opj_image_comp_t& comp = image.comps[c];
+    if (!comp.data || comp.w == 0 || comp.h == 0 || comp.dx == 0 || comp.dy == 0 || comp.prec < 1 ||
+        comp.prec > kMaxPrecision) {
+      return std::nullopt;
+    }
+    planes.push_back({comp.data, comp.w, SampleIndex(image.x0, width, comp.dx, comp.x0, comp.w),
+                      SampleIndex(image.y0, height, comp.dy, comp.y0, comp.h)});
+    scales.emplace_back(comp);
+  }
+
+  // Grey, grey and alpha, RGB, RGB and alpha.
+  const int colour = image.numcomps >= 3 ? 3 : 1;
+  for (std::uint32_t y = 0; y < height; ++y) {
+    const OPJ_INT32* rows[kMaxComponents];
+    for (std::size_t c = 0; c < planes.size(); ++c) {
+      rows[c] = planes[c].data + std::size_t(planes[c].rows[y]) * planes[c].stride;
+    }
+    std::uint32_t* out = picture->row(int(y));
+    for (std::uint32_t x = 0; x < width; ++x) {
+      std::uint32_t v[kMaxComponents];
+      for (std::size_t c = 0; c < planes.size(); ++c)
+        v[c] = scales[c](rows[c][planes[c].columns[x]]);
+      const std::uint32_t a = alpha ? v[colour] : 0xFF;
+      out[x] = colour == 3 ? Argb(a, v[0], v[1], v[2]) : Argb(a, v[0], v[0], v[0]);
+    }
+  }
+  return picture;
+}
+
+}  // namespace
+
+DecodeResult DecodeJpeg2000(Bytes file) {
+  static constexpr std::array<std::uint8_t, 4> kSignature = {0xFF, 0x4F, 0xFF, 0x51};
+  if (file.size() < kSignature.size() ||
+      !std::equal(kSignature.begin(), kSignature.end(), file.begin())) {
+    return NotRecognised();
+  }
+  const std::optional<Grid> grid = ReadGrid(file);
+  if (!grid || !CodingIsSane(file, *grid)) return Damaged();
+
+  std::unique_ptr<opj_codec_t, CodecDeleter> codec(opj_create_decompress(OPJ_CODEC_J2K));
+  if (!codec) return Damaged();
+  opj_set_info_handler(codec.get(), Quiet, nullptr);
+  opj_set_warning_handler(codec.get(), Quiet, nullptr);
+  opj_set_error_handler(codec.get(), Quiet, nullptr);
+  opj_dparameters_t parameters;
+  opj_set_default_decoder_parameters(&parameters);
+  if (!opj_setup_decoder(codec.get(), &parameters)) return Damaged();
+  // A code stream that ends early is damage, as with JPEG. No worker threads: the
+  // program runs on one thread, whatever OPJ_NUM_THREADS says.
+  opj_decoder_set_strict_mode(codec.get(), OPJ_TRUE);
+  opj_codec_set_threads(codec.get(), 0);
+
+  MemoryStream source{file};
+  std::unique_ptr<opj_stream_t, StreamDeleter> stream(
+      opj_stream_create(std::clamp<std::size_t>(file.size(), 4096, 1 << 20), OPJ_TRUE));
+  if (!stream) return Damaged();
+  opj_stream_set_user_data(stream.get(), &source, nullptr);
+  opj_stream_set_user_data_length(stream.get(), file.size());
+  opj_stream_set_read_function(stream.get(), ReadStream);
+  opj_stream_set_skip_function(stream.get(), SkipStream);
+  opj_stream_set_seek_function(stream.get(), SeekStream);
+
+  opj_image_t* raw_image = nullptr;
+  const bool header = opj_read_header(stream.get(), codec.get(), &raw_image);
+  std::unique_ptr<opj_image_t, ImageDeleter> image(raw_image);
+  if (!header || !image || image->numcomps != grid->components) {
+    return Damaged();
+  }
+  if (!opj_decode(codec.get(), stream.get(), image.get()) ||
+      !opj_end_decompress(codec.get(), stream.get())) {
+    return Damaged();
+  }
+  std::optional<Picture> picture = ToPicture(*image);
+  if (!picture) return Damaged();
+  return Decoded(std::move(*picture));
+}
 
 }  // namespace imaging
