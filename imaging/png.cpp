@@ -1,7 +1,154 @@
+// PNG through libpng: every file comes out as 8-bit 0xAARRGGBB, written by libpng straight
+// into the picture's rows.
+#include <png.h>
+
+#include <algorithm>
+#include <bit>
+#include <csetjmp>
+#include <cstring>
+
 #include "imaging/decoders.h"
 
 namespace imaging {
+namespace {
 
-DecodeResult DecodePng(Bytes /*file*/) { return NotRecognised(); }
+constexpr std::size_t kSignatureSize = 8;
+// Wider rows than this are refused by libpng itself, before it sizes its row buffers.
+constexpr png_uint_32 kMaxWidth = 1u << 20;
+// Ancillary chunks are skipped unread, but libpng still bounds what it would allocate for one.
+constexpr png_alloc_size_t kMaxChunkSize = 8u << 20;
+// Deflate turns one byte into at most 1032 (a 258-byte match in two one-bit codes).
+constexpr std::uint64_t kMaxInflateRatio = 1032;
+
+struct Source {
+  const std::uint8_t* data;
+  std::size_t size;
+  std::size_t position;
+};
+
+void ReadFromSource(png_structp png, png_bytep out, std::size_t length) {
+  auto* source = static_cast<Source*>(png_get_io_ptr(png));
+  if (length > source->size - source->position) png_error(png, "unexpected end of file");
+  std::memcpy(out, source->data + source->position, length);
+  source->position += length;
+}
+
+std::uint32_t BigEndian32(const std::uint8_t* p) {
+  return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+// The bytes of compressed pixel data the file holds: its IDAT chunks as far as they are present.
+std::uint64_t CompressedSize(Bytes file) {
+  std::uint64_t total = 0;
+  std::size_t position = kSignatureSize;
+  while (file.size() - position >= 8) {
+    const std::uint64_t length = BigEndian32(file.data() + position);
+    const std::uint64_t available = file.size() - position - 8;
+    if (std::memcmp(file.data() + position + 4, "IDAT", 4) == 0) {
+      total += std::min(length, available);
+    }
+    if (length + 4 > available) break;
+    position += std::size_t(length) + 12;
+  }
+  return total;
+}
+
+// Whether the file's compressed data could inflate to the rows the header claims.
+bool PlausibleSize(png_structp png, png_infop info, Bytes file) {
+  const std::uint64_t bits = std::uint64_t(png_get_channels(png, info)) *
+                             png_get_bit_depth(png, info) * png_get_image_width(png, info);
+  // Within the user limits set before: below 2^23 bytes a row, 2^28 rows.
+  const std::uint64_t minimum = bits / 8 * png_get_image_height(png, info);
+  return minimum / kMaxInflateRatio <= CompressedSize(file) + 8;
+}
+
+[[noreturn]] void OnError(png_structp png, png_const_charp /*message*/) {
+  png_longjmp(png, 1);
+}
+void OnWarning(png_structp /*png*/, png_const_charp /*message*/) {}
+
+struct ReadStruct {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  ~ReadStruct() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
+};
+
+// The two calls that may fail. libpng reports failure by longjmp-ing back to the setjmp
+// below; nothing on these frames needs cleaning up when it does.
+bool ReadHeader(png_structp png, png_infop info) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_read_info(png, info);
+  return true;
+}
+
+bool ReadPixels(png_structp png, png_infop info, Picture* picture) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  // Each Adam7 pass fills in its own pixels of rows the earlier passes started.
+  const int passes = png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != std::size_t(picture->width) * 4) return false;
+  for (int pass = 0; pass < passes; ++pass) {
+    for (int y = 0; y < picture->height; ++y) {
+      png_read_row(png, reinterpret_cast<png_bytep>(picture->row(y)), nullptr);
+    }
+  }
+  return true;
+}
+
+// Asks libpng for 8-bit samples in the byte order that makes each pixel one native
+// 0xAARRGGBB word, with opaque alpha added where the file has none.
+void RequestArgb(png_structp png) {
+  png_set_strip_16(png);
+  png_set_palette_to_rgb(png);
+  png_set_expand_gray_1_2_4_to_8(png);
+  png_set_tRNS_to_alpha(png);
+  png_set_gray_to_rgb(png);
+  if constexpr (std::endian::native == std::endian::little) {
+    png_set_bgr(png);  // B, G, R, A
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  } else {
+    png_set_swap_alpha(png);  // A, R, G, B
+    png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
+  }
+}
+
+}  // namespace
+
+DecodeResult DecodePng(Bytes file) {
+  if (file.size() < kSignatureSize || png_sig_cmp(file.data(), 0, kSignatureSize) != 0) {
+    return NotRecognised();
+  }
+  ReadStruct read;
+  read.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+  if (!read.png) return NotRecognised();
+  read.info = png_create_info_struct(read.png);
+  if (!read.info) return NotRecognised();
+
+  Source source{file.data(), file.size(), kSignatureSize};
+  png_set_read_fn(read.png, &source, ReadFromSource);
+  png_set_sig_bytes(read.png, int(kSignatureSize));
+  png_set_user_limits(read.png, kMaxWidth, png_uint_32(kMaxPixels));
+  png_set_chunk_malloc_max(read.png, kMaxChunkSize);
+  // Damage that libpng calls benign (it could read on) ends the reading like any error;
+  // what it merely warns about, such as a bad CRC on a skipped chunk, does not.
+  png_set_benign_errors(read.png, 0);
+  // Only the pixels matter: every ancillary chunk but tRNS is skipped unread, which also
+  // keeps gamma and colour profiles out of the picture.
+  png_set_keep_unknown_chunks(read.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+
+  if (!ReadHeader(read.png, read.info)) return NotRecognised();
+
+  const png_uint_32 width = png_get_image_width(read.png, read.info);
+  const png_uint_32 height = png_get_image_height(read.png, read.info);
+  const bool alpha = (png_get_color_type(read.png, read.info) & PNG_COLOR_MASK_ALPHA) != 0 ||
+                     png_get_valid(read.png, read.info, PNG_INFO_tRNS) != 0;
+  if (!PlausibleSize(read.png, read.info, file)) return Damaged();
+  std::optional<Picture> picture = AllocatePicture(width, height, alpha);
+  if (!picture) return Damaged();
+
+  RequestArgb(read.png);
+  if (!ReadPixels(read.png, read.info, &*picture)) return Damaged();
+  return Decoded(std::move(*picture));
+}
 
 }  // namespace imaging
