@@ -1,7 +1,219 @@
+// TIFF through libtiff: the first image of the file, read as RGBA from memory.
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
 #include "imaging/decoders.h"
 
 namespace imaging {
+namespace {
 
-DecodeResult DecodeTiff(Bytes /*file*/) { return NotRecognised(); }
+// The most libtiff may ask for in one allocation (strip and tile buffers, tag arrays).
+constexpr tmsize_t kMaxSingleAllocation = tmsize_t{256} << 20;
+
+// The file as libtiff sees it: a read-only span, also handed out as libtiff's memory map.
+struct Source {
+  Bytes file;
+  std::uint64_t position = 0;
+  bool failed = false;  // libtiff reported an error (warnings do not count)
+};
+
+tmsize_t ReadProc(thandle_t handle, void* out, tmsize_t size) {
+  auto* source = static_cast<Source*>(handle);
+  if (size <= 0 || source->position >= source->file.size()) return 0;
+  const std::size_t count =
+      std::min<std::uint64_t>(std::uint64_t(size), source->file.size() - source->position);
+  std::memcpy(out, source->file.data() + source->position, count);
+  source->position += count;
+  return tmsize_t(count);
+}
+
+tmsize_t WriteProc(thandle_t, void*, tmsize_t) {
+  return -1;
+}
+
+toff_t SeekProc(thandle_t handle, toff_t offset, int whence) {
+  auto* source = static_cast<Source*>(handle);
+  switch (whence) {
+    case SEEK_SET:
+      source->position = offset;
+      break;
+    case SEEK_CUR:
+      source->position += offset;
+      break;
+    case SEEK_END:
+      source->position = source->file.size() + offset;
+      break;
+    default:
+      return toff_t(-1);
+  }
+  return source->position;
+}
+
+int CloseProc(thandle_t) {
+  return 0;
+}
+
+toff_t SizeProc(thandle_t handle) {
+  return static_cast<Source*>(handle)->file.size();
+}
+
+int MapProc(thandle_t handle, void** base, toff_t* size) {
+  auto* source = static_cast<Source*>(handle);
+  // libtiff only reads through its map of a file opened for reading.
+  *base = const_cast<std::uint8_t*>(source->file.data());
+  *size = source->file.size();
+  return 1;
+}
+
+void UnmapProc(thandle_t, void*, toff_t) {}
+
+int OnError(TIFF*, void* user_data, const char*, const char*, va_list) {
+  static_cast<Source*>(user_data)->failed = true;
+  return 1;  // handled: the process-wide handlers stay silent
+}
+
+int OnWarning(TIFF*, void*, const char*, const char*, va_list) {
+  return 1;
+}
+
+struct TiffCloser {
+  void operator()(TIFF* tif) const { TIFFClose(tif); }
+};
+struct OptionsFreer {
+  void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
+};
+struct RgbaImageEnder {
+  void operator()(TIFFRGBAImage* image) const { TIFFRGBAImageEnd(image); }
+};
+
+std::unique_ptr<TIFF, TiffCloser> Open(Source* source) {
+  std::unique_ptr<TIFFOpenOptions, OptionsFreer> options(TIFFOpenOptionsAlloc());
+  if (!options) return nullptr;
+  TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kMaxSingleAllocation);
+  TIFFOpenOptionsSetErrorHandlerExtR(options.get(), OnError, source);
+  TIFFOpenOptionsSetWarningHandlerExtR(options.get(), OnWarning, source);
+  return std::unique_ptr<TIFF, TiffCloser>(
+      TIFFClientOpenExt("memory", "r", source, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
+                        MapProc, UnmapProc, options.get()));
+}
+
+// The kind of alpha the file declares in its first extra sample, 0 for none.
+std::uint16_t DeclaredAlpha(TIFF* tif) {
+  std::uint16_t count = 0;
+  std::uint16_t* types = nullptr;
+  if (!TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &count, &types) || count == 0 || !types) {
+    return 0;
+  }
+  return types[0] == EXTRASAMPLE_ASSOCALPHA || types[0] == EXTRASAMPLE_UNASSALPHA ? types[0] : 0;
+}
+
+// Whether the file is large enough to hold the picture it claims, so that a few bytes cannot
+// make the decoder allocate for a huge one. Known for the common codecs only.
+bool PlausibleSize(TIFF* tif, std::uint32_t width, std::uint32_t height, std::size_t file_size) {
+  std::uint16_t compression = COMPRESSION_NONE, photometric = PHOTOMETRIC_MINISBLACK;
+  std::uint16_t bits = 1, samples = 1;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+  // Every pixel has one sample at least; all of its samples when stored as they are, unless
+  // subsampled YCbCr shares the colour ones.
+  const std::uint64_t stored =
+      compression == COMPRESSION_NONE && photometric != PHOTOMETRIC_YCBCR ? samples : 1;
+  const std::uint64_t pixels = std::uint64_t(width) * height;  // at most 2^28, checked before
+  const std::uint64_t minimum = pixels * bits * stored / 8;    // below 2^60
+  switch (compression) {
+    case COMPRESSION_NONE:
+      return minimum <= file_size;
+    case COMPRESSION_PACKBITS:  // two bytes repeat one at most 128 times
+      return minimum / 64 <= file_size;
+    case COMPRESSION_LZW:  // these give far less than 4096 bytes for one
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_JPEG:
+      return minimum / 4096 <= file_size;
+    case COMPRESSION_CCITTRLE:  // a row takes one bit at least
+    case COMPRESSION_CCITTRLEW:
+    case COMPRESSION_CCITTFAX3:
+    case COMPRESSION_CCITTFAX4:
+      return height / 8 <= file_size;
+    default:
+      return true;
+  }
+}
+
+// libtiff packs R in the low byte and A in the high byte; the picture wants 0xAARRGGBB with
+// straight (not premultiplied) colour.
+void ToArgb(Picture* picture, bool premultiplied) {
+  std::uint32_t* pixel = picture->pixels.get();
+  std::uint32_t* const end = pixel + std::size_t(picture->width) * std::size_t(picture->height);
+  const std::uint32_t opaque = picture->alpha ? 0 : 0xFF000000u;
+  for (; pixel != end; ++pixel) {
+    const std::uint32_t abgr = *pixel;
+    std::uint32_t r = TIFFGetR(abgr), g = TIFFGetG(abgr), b = TIFFGetB(abgr);
+    const std::uint32_t a = TIFFGetA(abgr);
+    if (premultiplied && a != 0xFF) {
+      const auto straight = [a](std::uint32_t c) {
+        return a == 0 ? 0 : std::min<std::uint32_t>(255, (c * 255 + a / 2) / a);
+      };
+      r = straight(r), g = straight(g), b = straight(b);
+    }
+    *pixel = Argb(a, r, g, b) | opaque;
+  }
+}
+
+}  // namespace
+
+DecodeResult DecodeTiff(Bytes file) {
+  Source source{file};
+  std::unique_ptr<TIFF, TiffCloser> tif = Open(&source);
+  if (!tif) return NotRecognised();
+
+  std::uint16_t compression = COMPRESSION_NONE;
+  TIFFGetFieldDefaulted(tif.get(), TIFFTAG_COMPRESSION, &compression);
+  if (compression == COMPRESSION_DEFLATE || compression == COMPRESSION_OJPEG) {
+    return NotRecognised();
+  }
+
+  // A codec libtiff lacks would fail on the first strip; better before allocating.
+  if (!TIFFIsCODECConfigured(compression)) return Damaged();
+
+  std::uint32_t width = 0, height = 0;
+  if (!TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width) ||
+      !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height) ||
+      std::uint64_t(width) * height > kMaxPixels ||
+      !PlausibleSize(tif.get(), width, height, file.size())) {
+    return Damaged();
+  }
+
+  // Begin checks TIFFRGBAImageOK first: photometric, sample sizes and codec it can convert.
+  char message[1024];
+  TIFFRGBAImage image{};
+  if (!TIFFRGBAImageBegin(&image, tif.get(), /*stop on error*/ 1, message)) return Damaged();
+  std::unique_ptr<TIFFRGBAImage, RgbaImageEnder> end_image(&image);
+  image.req_orientation = ORIENTATION_TOPLEFT;
+
+  const std::uint16_t declared = DeclaredAlpha(tif.get());
+  const bool alpha = declared != 0 && image.alpha != 0;
+  // libtiff premultiplies unassociated alpha through this table; as identity it passes the
+  // stored colour through unchanged.
+  if (image.alpha == EXTRASAMPLE_UNASSALPHA && image.UaToAa) {
+    for (int a = 0; a < 256; ++a) {
+      for (int c = 0; c < 256; ++c) image.UaToAa[(a << 8) | c] = std::uint8_t(c);
+    }
+  }
+
+  std::optional<Picture> picture = AllocatePicture(image.width, image.height, alpha);
+  if (!picture) return Damaged();
+  if (!TIFFRGBAImageGet(&image, picture->pixels.get(), image.width, image.height) ||
+      source.failed) {
+    return Damaged();
+  }
+  ToArgb(&*picture, alpha && declared == EXTRASAMPLE_ASSOCALPHA);
+  return Decoded(std::move(*picture));
+}
 
 }  // namespace imaging
