@@ -1,1 +1,192 @@
+// TGA decoding: true-colour pictures, plain and run-length encoded, in every depth and
+// origin; other TGA types are not recognised; damaged files give no picture, quietly.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fixtures.h"
+#include "imaging/decoders.h"
+
+namespace {
+
+using imaging::Picture;
+
+// What the code run writes to stdout and stderr. Under AddressSanitizer the streams are left
+// alone, so that its reports stay visible; the plain build checks the silence.
+std::string CapturedOutput(const std::function<void()>& run) {
+#if defined(__SANITIZE_ADDRESS__)
+  run();
+  return {};
+#else
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::FILE* sink = std::tmpfile();
+  const int saved_out = dup(1), saved_err = dup(2);
+  dup2(fileno(sink), 1);
+  dup2(fileno(sink), 2);
+  run();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  dup2(saved_out, 1);
+  dup2(saved_err, 2);
+  close(saved_out);
+  close(saved_err);
+  std::string text;
+  std::rewind(sink);
+  for (int c; (c = std::fgetc(sink)) != EOF;) text += char(c);
+  std::fclose(sink);
+  return text;
+#endif
+}
+
+std::optional<Picture> LoadSilently(const std::string& fixture) {
+  std::optional<Picture> picture;
+  EXPECT_EQ(CapturedOutput([&] { picture = fixtures::Load(fixture); }), "") << fixture;
+  return picture;
+}
+
+// Compares with 8-bit R,G,B,A per pixel, rows top first.
+void ExpectPixels(const Picture& picture, const std::vector<std::uint8_t>& rgba) {
+  ASSERT_EQ(rgba.size(), std::size_t(picture.width) * std::size_t(picture.height) * 4);
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const std::uint8_t* p = &rgba[(std::size_t(y) * picture.width + x) * 4];
+      ASSERT_EQ(picture.row(y)[x], imaging::Argb(p[3], p[0], p[1], p[2]))
+          << "pixel (" << x << ", " << y << ")";
+    }
+  }
+}
+
+struct Good {
+  const char* name;
+  const char* expected;  // the .rgba file, when it is not the one of the same name
+  bool alpha;
+};
+
+const Good kGood[] = {
+    {"t2_16_bottom", nullptr, false},  // the alpha bit of 16-bit pixels is not kept
+    {"t2_16_top", nullptr, false},
+    {"t2_24_bottom", nullptr, false},
+    {"t2_24_top", nullptr, false},
+    {"t2_32_bottom", nullptr, true},
+    {"t2_32_top", nullptr, true},
+    {"t2_32_no_alpha_bits", nullptr, false},
+    {"t2_24_right_to_left", nullptr, false},
+    {"t2_24_id_and_map", nullptr, false},
+    {"t10_16_bottom", nullptr, false},
+    {"t10_16_top", nullptr, false},
+    {"t10_24_bottom", nullptr, false},
+    {"t10_24_top", nullptr, false},
+    {"t10_32_bottom", nullptr, true},
+    {"t10_32_top", nullptr, true},
+    {"t10_24_right_to_left", nullptr, false},
+    {"im_t2_24", nullptr, false},  // written by another program
+    {"im_t10_24", nullptr, false},
+};
+
+class TgaGood : public testing::TestWithParam<Good> {};
+
+TEST_P(TgaGood, DecodesExactPixels) {
+  const Good& good = GetParam();
+  const std::optional<Picture> picture = LoadSilently(std::string("tga/") + good.name + ".tga");
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->width, 19);
+  EXPECT_EQ(picture->height, 11);
+  EXPECT_EQ(picture->alpha, good.alpha);
+  ExpectPixels(*picture, fixtures::Bytes(std::string("tga/") +
+                                         (good.expected ? good.expected : good.name) + ".rgba"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, TgaGood, testing::ValuesIn(kGood),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct Bad {
+  const char* name;
+  bool recognised;  // by the TGA decoder
+};
+
+const Bad kBad[] = {
+    {"type1_colour_mapped", false},
+    {"type3_grey", false},
+    {"bad_short_header", false},
+    {"bad_header_only", true},
+    {"bad_truncated", true},
+    {"bad_truncated_rle", true},
+    {"bad_zero_width", true},
+    {"bad_zero_height", true},
+    {"bad_giant", true},
+    {"bad_huge_in_tiny_file", true},  // refused before allocating: the data cannot fill it
+    {"bad_huge_rle_in_tiny_file", true},
+    {"bad_bad_depth", true},
+    {"bad_map_past_end", true},
+    {"bad_rle_past_end", true},  // a run longer than the pixels left
+    {"bad_rle_raw_past_end", true},
+};
+
+class TgaBad : public testing::TestWithParam<Bad> {};
+
+TEST_P(TgaBad, GivesNoPicture) {
+  const Bad& bad = GetParam();
+  const std::string fixture = std::string("tga/") + bad.name + ".tga";
+  EXPECT_FALSE(LoadSilently(fixture));
+  const imaging::DecodeResult result = imaging::DecodeTga(fixtures::Bytes(fixture));
+  EXPECT_EQ(result.recognised, bad.recognised);
+  EXPECT_FALSE(result.picture);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, TgaBad, testing::ValuesIn(kBad),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Builds a 2 x 2 RLE file, bottom row first, from the packets given.
+std::vector<std::uint8_t> Rle2x2(std::initializer_list<std::uint8_t> packets) {
+  std::vector<std::uint8_t> tga = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0};
+  for (std::uint8_t byte : packets) tga.push_back(byte);
+  return tga;
+}
+
+// One run over all four pixels crosses the row end; a raw packet can do the same; data
+// after the last packet is ignored.
+TEST(TgaRle, PacketsMayCrossRowEnds) {
+  const auto check = [](const std::vector<std::uint8_t>& file,
+                        std::array<std::uint32_t, 4> top_then_bottom) {
+    const std::optional<Picture> picture = imaging::DecodeTga(file).picture;
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->row(0)[0], top_then_bottom[0]);
+    EXPECT_EQ(picture->row(0)[1], top_then_bottom[1]);
+    EXPECT_EQ(picture->row(1)[0], top_then_bottom[2]);
+    EXPECT_EQ(picture->row(1)[1], top_then_bottom[3]);
+  };
+  const std::uint32_t blue = imaging::Rgb(0, 0, 255), red = imaging::Rgb(255, 0, 0);
+  check(Rle2x2({0x83, 255, 0, 0}), {blue, blue, blue, blue});
+  check(Rle2x2({0x00, 255, 0, 0, 0x02, 0, 0, 255, 0, 0, 255, 255, 0, 0, 1, 2, 3}),
+        {red, blue, blue, red});
+  EXPECT_FALSE(imaging::DecodeTga(Rle2x2({0x84, 255, 0, 0})).picture);  // five pixels
+  EXPECT_FALSE(imaging::DecodeTga(Rle2x2({0x82, 255, 0, 0})).picture);  // three, then nothing
+}
+
+// Random damage to every good file: a picture or none, never a crash or a message.
+TEST(TgaDamage, MutatedFilesDecodeSilently) {
+  std::mt19937 random(2468);
+  imaging::EnableAllDecoders();
+  for (const Good& good : kGood) {
+    const std::vector<std::uint8_t> original =
+        fixtures::Bytes(std::string("tga/") + good.name + ".tga");
+    for (int round = 0; round < 80; ++round) {
+      std::vector<std::uint8_t> file = original;
+      const int flips = 1 + int(random() % 4);
+      for (int i = 0; i < flips; ++i) file[random() % file.size()] ^= 1u << random() % 8;
+      if (round % 5 == 0) file.resize(random() % file.size());
+      std::optional<Picture> picture;
+      ASSERT_EQ(CapturedOutput([&] { picture = imaging::DecodePicture(file); }), "")
+          << good.name << " round " << round;
+    }
+  }
+}
+
+}  // namespace
