@@ -1,0 +1,109 @@
+#include "app/gestures.h"
+
+#include <cmath>
+
+#include "app/code_lines.h"
+#include "app/control_numbers.h"
+#include "app/load_picture.h"
+#include "zonemap/area_list.h"
+
+namespace editor {
+namespace {
+
+QPoint PictureCoordinates(QPoint cursor) {
+  return cursor - QPoint(kPictureX, kPictureY);
+}
+
+// Adds with 32-bit wrap-around instead of overflowing.
+std::int32_t Shift(std::int32_t value, std::int32_t by) {
+  return std::int32_t(std::uint32_t(value) + std::uint32_t(by));
+}
+
+void HandlePress(EditorState& state, QPoint cursor) {
+  state.press = PictureCoordinates(cursor);
+  state.selected = nullptr;
+  state.selectedIndex = -1;
+  if (gui::ControlState(kMoveOption) || gui::ControlState(kDeleteOption)) {
+    const ZonemapHit hit =
+        ZonemapGadget_AreaAt(kPictureControl, kAreaId, state.press.x(), state.press.y());
+    state.selected = hit.area;
+    state.selectedIndex = hit.index;
+  }
+  state.dragging = true;
+}
+
+void Create(EditorState& state, QPoint release) {
+  QPlainTextEdit* code = gui::CodeEditorWidget(kCodeEditor);
+  const std::int32_t x0 = state.press.x(), y0 = state.press.y();
+  const std::int32_t width = release.x() - x0, height = release.y() - y0;
+  if (gui::ControlState(kBoxOption)) {
+    CodeEditor_AppendLine(
+        code, CodeLine_Build(state.gadgetName, state.areaIdText, 0, x0, y0, width, height, 10));
+    ZonemapGadget_AddArea(kPictureControl, kAreaId, x0, y0, width, height, 0, 10);
+  } else {
+    const auto radius =
+        std::int32_t(std::lround(std::sqrt(double(width) * width + double(height) * height)));
+    CodeEditor_AppendLine(
+        code, CodeLine_Build(state.gadgetName, state.areaIdText, 1, x0, y0, 0, 0, radius));
+    ZonemapGadget_AddArea(kPictureControl, kAreaId, x0, y0, 0, 0, 1, radius);
+  }
+}
+
+void Move(EditorState& state, QPoint release) {
+  if (!state.selected) return;
+  ZonemapArea& area = *state.selected;
+  area.x = Shift(area.x, release.x() - state.press.x());
+  area.y = Shift(area.y, release.y() - state.press.y());
+  CodeEditor_ReplaceLine(gui::CodeEditorWidget(kCodeEditor), state.lineBase + state.selectedIndex,
+                         CodeLine_Build(state.gadgetName, state.areaIdText, area.type, area.x,
+                                        area.y, area.width, area.height, area.radius));
+}
+
+void Delete(EditorState& state) {
+  if (!state.selected) return;
+  zonemap::DeleteArea(state.selected);
+  state.selected = nullptr;
+  CodeEditor_RemoveLine(gui::CodeEditorWidget(kCodeEditor), state.lineBase + state.selectedIndex);
+}
+
+void HandleRelease(EditorState& state, QPoint cursor) {
+  state.areaIdText = gui::ControlText(kAreaIdField);
+  const QPoint release = PictureCoordinates(cursor);
+  if (gui::ControlState(kCreateOption)) {
+    Create(state, release);
+  } else if (gui::ControlState(kMoveOption)) {
+    Move(state, release);
+  } else if (gui::ControlState(kDeleteOption)) {
+    Delete(state);
+  }
+  ZonemapGadget_ResetImage(kPictureControl);
+  ZonemapGadget_Highlight(kPictureControl, kAreaId);
+  state.endGesture();
+}
+
+}  // namespace
+
+bool HandleEvent(EditorState& state, const gui::Event& event) {
+  switch (event.kind) {
+    case gui::kControlEvent:
+      if (event.control == kLoadButton) {
+        Editor_LoadPicture(state);
+      } else if (event.control == kPictureControl && event.type == gui::kLeftPress) {
+        HandlePress(state, event.cursor);
+      }
+      break;
+    case gui::kLeftRelease:
+      if (state.dragging) HandleRelease(state, event.cursor);
+      break;
+    case gui::kCloseRequest:
+      return false;
+  }
+  return true;
+}
+
+void RunEventLoop(EditorState& state) {
+  while (HandleEvent(state, gui::WaitEvent())) {
+  }
+}
+
+}  // namespace editor

@@ -1,0 +1,20 @@
+// The Zonemap Editor: mark boxes and circles on a picture, copy the generated code lines.
+#include "app/editor_state.h"
+#include "app/gestures.h"
+#include "app/main_window.h"
+#include "gui/gui.h"
+#include "imaging/sniff.h"
+#include "imaging/store.h"
+#include "zonemap/area_list.h"
+
+int main(int argc, char** argv) {
+  gui::Init(argc, argv);
+  imaging::EnableAllDecoders();  // JPEG, JPEG 2000, PNG, TIFF, TGA: the trying order
+  editor::EditorState state;
+  zonemap::ClearAreas();
+  editor::CreateMainWindow();
+  editor::RunEventLoop(state);
+  gui::ReleaseApplication();
+  imaging::FreeAllPictures();
+  return 0;
+}

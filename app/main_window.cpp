@@ -1,0 +1,24 @@
+#include "app/main_window.h"
+
+#include "app/control_numbers.h"
+#include "gui/gui.h"
+
+namespace editor {
+
+void CreateMainWindow() {
+  gui::OpenWindow(kMainWindow, 0, 0, 800, 600, QStringLiteral("Zonemap Editor"));
+  // The creation order fixes the radio groups and the focus order.
+  gui::CreateCodeEditor(kCodeEditor, 10, 10, 250, 200);
+  gui::CreateOptionButton(kBoxOption, 10, 220, 60, 30, QStringLiteral("Box"));
+  gui::CreateOptionButton(kCircleOption, 70, 220, 60, 30, QStringLiteral("Kreis"));
+  gui::CreateLabel(kAreaIdLabel, 140, 220, 80, 20, QStringLiteral("Area ID"));
+  gui::CreateTextField(kAreaIdField, 130, 235, 80, 20, QStringLiteral("#AreaID"));
+  gui::CreateButton(kLoadButton, 10, 320, 80, 50, QStringLiteral("Bild laden"));
+  gui::CreateOptionButton(kCreateOption, 10, 260, 60, 30, QStringLiteral("Erstellen"));
+  gui::CreateOptionButton(kMoveOption, 75, 260, 60, 30, QStringLiteral("Bewegen"));
+  gui::CreateOptionButton(kDeleteOption, 140, 260, 60, 30, QStringLiteral("Löschen"));
+  gui::SetControlState(kBoxOption, 1);
+  gui::SetControlState(kCreateOption, 1);
+}
+
+}  // namespace editor

@@ -1,0 +1,136 @@
+// The text of a code line, and the code editor's line operations.
+#include <gtest/gtest.h>
+
+#include <QPlainTextEdit>
+
+#include "app/code_lines.h"
+
+namespace {
+
+struct LineCase {
+  QString gadget, areaId;
+  std::int32_t type, x, y, width, height, radius;
+  QString expected;
+};
+
+TEST(CodeLine, Build) {
+  const LineCase cases[] = {
+      {"#AreaGadget", "#AreaID", 0, 10, 20, 30, 40, 10,
+       "ZonemapGadget_AddArea(#AreaGadget,#AreaID,10,20,30,40)"},
+      {"#AreaGadget", "#AreaID", 0, 40, 60, -30, -40, 10,
+       "ZonemapGadget_AddArea(#AreaGadget,#AreaID,40,60,-30,-40)"},
+      {"#AreaGadget", "#AreaID", 1, 100, 50, 0, 0, 25,
+       "ZonemapGadget_AddArea(#AreaGadget,#AreaID,100,50,0,0,1,25)"},
+      // The radius plays no part in a box line, width and height none in a circle line.
+      {"g", "i", 0, 0, 0, 0, 0, 99, "ZonemapGadget_AddArea(g,i,0,0,0,0)"},
+      {"g", "i", 1, 0, 0, 7, 8, 0, "ZonemapGadget_AddArea(g,i,0,0,0,0,1,0)"},
+      {"g", "i", 5, 1, 2, 3, 4, 6, "ZonemapGadget_AddArea(g,i,1,2,0,0,1,6)"},
+      {"", "", 0, 1, 2, 3, 4, 10, "ZonemapGadget_AddArea(,,1,2,3,4)"},
+      // Texts go in unchanged: commas, spaces, parentheses, quotes, any Unicode.
+      {"a b", "a,b", 0, 1, 2, 3, 4, 10, "ZonemapGadget_AddArea(a b,a,b,1,2,3,4)"},
+      {"\"q\")", "Ünï😀", 1, 1, 2, 0, 0, 3, "ZonemapGadget_AddArea(\"q\"),Ünï😀,1,2,0,0,1,3)"},
+      {"g", "i", 0, -2147483647 - 1, 2147483647, -2147483647 - 1, 0, 10,
+       "ZonemapGadget_AddArea(g,i,-2147483648,2147483647,-2147483648,0)"},
+  };
+  for (const LineCase& c : cases) {
+    EXPECT_EQ(CodeLine_Build(c.gadget, c.areaId, c.type, c.x, c.y, c.width, c.height, c.radius),
+              c.expected);
+  }
+}
+
+class CodeEditor : public ::testing::Test {
+ protected:
+  QString Text() const { return editor_.toPlainText(); }
+  void SetUserText(const QString& text) { editor_.setPlainText(text); }
+  QPlainTextEdit editor_;
+};
+
+TEST_F(CodeEditor, AppendJoinsWithOneLineBreak) {
+  CodeEditor_AppendLine(&editor_, "a");
+  EXPECT_EQ(Text(), "a");
+  CodeEditor_AppendLine(&editor_, "b");
+  EXPECT_EQ(Text(), "a\nb");
+  EXPECT_EQ(editor_.textCursor().position(), 3);  // caret after the new line
+}
+
+TEST_F(CodeEditor, AppendGoesToTheEndWhereverTheCaretIs) {
+  SetUserText("a\nb");
+  QTextCursor cursor = editor_.textCursor();
+  cursor.setPosition(0);
+  editor_.setTextCursor(cursor);
+  CodeEditor_AppendLine(&editor_, "c");
+  EXPECT_EQ(Text(), "a\nb\nc");
+}
+
+TEST_F(CodeEditor, AUserLineBreakAtTheEndLeavesAnEmptyLine) {
+  SetUserText("a\n");
+  CodeEditor_AppendLine(&editor_, "b");
+  EXPECT_EQ(Text(), "a\n\nb");
+  EXPECT_EQ(CodeEditor_LineCount(&editor_), 3);
+}
+
+struct LineOpCase {
+  const char* name;
+  QString before;
+  bool remove;  // otherwise replace with "X"
+  int index;
+  QString after;
+  int caret;
+};
+
+class LineOps : public CodeEditor, public ::testing::WithParamInterface<LineOpCase> {};
+
+TEST_P(LineOps, EditOneLine) {
+  const LineOpCase& c = GetParam();
+  SetUserText(c.before);
+  if (c.remove) {
+    CodeEditor_RemoveLine(&editor_, c.index);
+  } else {
+    CodeEditor_ReplaceLine(&editor_, c.index, "X");
+  }
+  EXPECT_EQ(Text(), c.after);
+  if (c.caret >= 0) {
+    EXPECT_EQ(editor_.textCursor().position(), c.caret);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CodeEditor, LineOps,
+    ::testing::Values(LineOpCase{"replace_first", "aa\nbb\ncc", false, 0, "X\nbb\ncc", 1},
+                      LineOpCase{"replace_middle", "aa\nbb\ncc", false, 1, "aa\nX\ncc", 4},
+                      LineOpCase{"replace_last", "aa\nbb\ncc", false, 2, "aa\nbb\nX", 7},
+                      LineOpCase{"replace_empty_line", "aa\n\ncc", false, 1, "aa\nX\ncc", 4},
+                      LineOpCase{"replace_missing", "aa\nbb", false, 2, "aa\nbb", -1},
+                      LineOpCase{"replace_negative", "aa\nbb", false, -1, "aa\nbb", -1},
+                      LineOpCase{"replace_in_empty", "", false, 0, "", -1},
+                      LineOpCase{"remove_first", "aa\nbb\ncc", true, 0, "bb\ncc", 0},
+                      LineOpCase{"remove_middle", "aa\nbb\ncc", true, 1, "aa\ncc", 3},
+                      LineOpCase{"remove_last", "aa\nbb\ncc", true, 2, "aa\nbb", 5},
+                      LineOpCase{"remove_only", "aa", true, 0, "", 0},
+                      LineOpCase{"remove_trailing_empty", "aa\n", true, 1, "aa", 2},
+                      LineOpCase{"remove_missing", "aa\nbb", true, 5, "aa\nbb", -1},
+                      LineOpCase{"remove_in_empty", "", true, 0, "", -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CodeEditor, EachOperationIsOneUndoStep) {
+  CodeEditor_AppendLine(&editor_, "a");
+  CodeEditor_AppendLine(&editor_, "b");
+  CodeEditor_ReplaceLine(&editor_, 0, "c");
+  CodeEditor_RemoveLine(&editor_, 1);
+  EXPECT_EQ(Text(), "c");
+  const char* history[] = {"c\nb", "a\nb", "a", ""};
+  for (const char* before : history) {
+    editor_.undo();
+    EXPECT_EQ(Text(), before);
+  }
+}
+
+TEST_F(CodeEditor, LineCount) {
+  EXPECT_EQ(CodeEditor_LineCount(&editor_), 0);
+  SetUserText("a");
+  EXPECT_EQ(CodeEditor_LineCount(&editor_), 1);
+  SetUserText("a\nb");
+  EXPECT_EQ(CodeEditor_LineCount(&editor_), 2);
+}
+
+}  // namespace

@@ -1,0 +1,239 @@
+// The event loop's three gestures, fed with events as the GUI layer reports them.
+#include "app_test.h"
+
+namespace {
+
+using app_test::Fields;
+using app_test::kBright;
+using app_test::kGrey;
+using editor::kAreaIdField;
+
+class Gestures : public app_test::EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    ShowPicture();
+  }
+};
+
+struct CreateCase {
+  const char* name;
+  bool box;
+  QPoint from, to;
+  QString line;
+  std::vector<int> fields;  // gadget, id, x, y, width, height, type, radius
+};
+
+class Create : public Gestures, public ::testing::WithParamInterface<CreateCase> {};
+
+TEST_P(Create, AppendsTheLineAndAddsTheArea) {
+  const CreateCase& c = GetParam();
+  Mode(c.box ? editor::kBoxOption : editor::kCircleOption);
+  Drag(c.from.x(), c.from.y(), c.to.x(), c.to.y());
+  EXPECT_EQ(Lines(), QStringList{c.line});
+  ASSERT_EQ(Areas().size(), 1u);
+  EXPECT_EQ(Fields(Areas()[0]), c.fields);
+  EXPECT_FALSE(state_.dragging);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gestures, Create,
+    ::testing::Values(
+        CreateCase{"box",
+                   true,
+                   {10, 20},
+                   {40, 60},
+                   "ZonemapGadget_AddArea(#AreaGadget,#AreaID,10,20,30,40)",
+                   {18, 19, 10, 20, 30, 40, 0, 10}},
+        CreateCase{"negative_box",
+                   true,
+                   {40, 60},
+                   {10, 20},
+                   "ZonemapGadget_AddArea(#AreaGadget,#AreaID,40,60,-30,-40)",
+                   {18, 19, 40, 60, -30, -40, 0, 10}},
+        CreateCase{"zero_box",
+                   true,
+                   {5, 5},
+                   {5, 5},
+                   "ZonemapGadget_AddArea(#AreaGadget,#AreaID,5,5,0,0)",
+                   {18, 19, 5, 5, 0, 0, 0, 10}},
+        CreateCase{"circle_5",
+                   false,
+                   {100, 50},
+                   {103, 54},
+                   "ZonemapGadget_AddArea(#AreaGadget,#AreaID,100,50,0,0,1,5)",
+                   {18, 19, 100, 50, 0, 0, 1, 5}},
+        CreateCase{"circle_1",
+                   false,
+                   {100, 50},
+                   {101, 51},
+                   "ZonemapGadget_AddArea(#AreaGadget,#AreaID,100,50,0,0,1,1)",
+                   {18, 19, 100, 50, 0, 0, 1, 1}},
+        CreateCase{"circle_4",
+                   false,
+                   {100, 50},
+                   {102, 53},
+                   "ZonemapGadget_AddArea(#AreaGadget,#AreaID,100,50,0,0,1,4)",
+                   {18, 19, 100, 50, 0, 0, 1, 4}},
+        CreateCase{"circle_0",
+                   false,
+                   {7, 8},
+                   {7, 8},
+                   "ZonemapGadget_AddArea(#AreaGadget,#AreaID,7,8,0,0,1,0)",
+                   {18, 19, 7, 8, 0, 0, 1, 0}},
+        // Released outside the window: the cursor reads (-1, -1) before the subtraction.
+        CreateCase{"release_outside",
+                   true,
+                   {10, 10},
+                   {-301, -11},
+                   "ZonemapGadget_AddArea(#AreaGadget,#AreaID,10,10,-311,-21)",
+                   {18, 19, 10, 10, -311, -21, 0, 10}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Gestures, EveryCreatedBoxIsShownBrightened) {
+  Drag(10, 20, 40, 60);
+  EXPECT_EQ(Pixel(11, 21), kBright);
+  EXPECT_EQ(Pixel(39, 59), kBright);
+  EXPECT_EQ(Pixel(10, 20), kGrey);
+  EXPECT_EQ(Pixel(40, 30), kGrey);
+  Drag(60, 60, 50, 50);  // negative: brightens nothing
+  EXPECT_EQ(Pixel(55, 55), kGrey);
+  EXPECT_EQ(zonemap::Record(editor::kPictureControl)->highlighted, 1);
+}
+
+TEST_F(Gestures, TextsAreReadAtEachRelease) {
+  Drag(1, 1, 5, 5);
+  gui::SetControlText(kAreaIdField, "other, id");
+  Drag(2, 2, 6, 6);
+  EXPECT_EQ(Lines(), (QStringList{"ZonemapGadget_AddArea(#AreaGadget,#AreaID,1,1,4,4)",
+                                  "ZonemapGadget_AddArea(#AreaGadget,other, id,2,2,4,4)"}));
+}
+
+TEST_F(Gestures, MoveShiftsTheAreaAndRewritesOnlyItsLine) {
+  Drag(10, 10, 30, 30);
+  Drag(50, 50, 60, 70);
+  Mode(editor::kCircleOption);
+  Drag(100, 100, 103, 104);
+  Mode(editor::kMoveOption);
+  Drag(55, 55, 70, 60);  // inside the second box, by (15, 5)
+  EXPECT_EQ(Fields(Areas()[1]), (std::vector<int>{18, 19, 65, 55, 10, 20, 0, 10}));
+  EXPECT_EQ(Lines(), (QStringList{"ZonemapGadget_AddArea(#AreaGadget,#AreaID,10,10,20,20)",
+                                  "ZonemapGadget_AddArea(#AreaGadget,#AreaID,65,55,10,20)",
+                                  "ZonemapGadget_AddArea(#AreaGadget,#AreaID,100,100,0,0,1,5)"}));
+  EXPECT_EQ(Pixel(70, 60), kBright);  // the picture shows the area at its new place
+  EXPECT_EQ(Pixel(55, 52), kGrey);
+
+  Drag(101, 101, 91, 96);  // the circle keeps its radius
+  EXPECT_EQ(Fields(Areas()[2]), (std::vector<int>{18, 19, 90, 95, 0, 0, 1, 5}));
+  EXPECT_EQ(Lines()[2], "ZonemapGadget_AddArea(#AreaGadget,#AreaID,90,95,0,0,1,5)");
+}
+
+TEST_F(Gestures, MoveInPlaceRewritesTheLineWithTheCurrentTexts) {
+  Drag(10, 10, 30, 30);
+  Mode(editor::kMoveOption);
+  state_.gadgetName = "newGadget";
+  gui::SetControlText(kAreaIdField, "newId");
+  Drag(15, 15, 15, 15);
+  EXPECT_EQ(Fields(Areas()[0]), (std::vector<int>{18, 19, 10, 10, 20, 20, 0, 10}));
+  EXPECT_EQ(Lines(), QStringList{"ZonemapGadget_AddArea(newGadget,newId,10,10,20,20)"});
+}
+
+TEST_F(Gestures, PressOnNoAreaChangesNothingButStillRedraws) {
+  Drag(10, 10, 30, 30);
+  for (int mode : {editor::kMoveOption, editor::kDeleteOption}) {
+    Mode(mode);
+    zonemap::Record(editor::kPictureControl)->highlighted = 0;
+    Drag(100, 100, 120, 120);
+    EXPECT_EQ(Lines(), QStringList{"ZonemapGadget_AddArea(#AreaGadget,#AreaID,10,10,20,20)"});
+    ASSERT_EQ(Areas().size(), 1u);
+    EXPECT_EQ(Areas()[0].x, 10);
+    EXPECT_EQ(zonemap::Record(editor::kPictureControl)->highlighted, 1);
+  }
+}
+
+TEST_F(Gestures, DeleteTheSecondOfThree) {
+  Drag(10, 10, 20, 20);
+  Drag(30, 30, 40, 40);
+  Drag(50, 50, 60, 60);
+  Mode(editor::kDeleteOption);
+  Drag(35, 35, 35, 35);
+  ASSERT_EQ(Areas().size(), 2u);
+  EXPECT_EQ(Areas()[1].x, 50);
+  EXPECT_EQ(Lines(), (QStringList{"ZonemapGadget_AddArea(#AreaGadget,#AreaID,10,10,10,10)",
+                                  "ZonemapGadget_AddArea(#AreaGadget,#AreaID,50,50,10,10)"}));
+  EXPECT_EQ(Pixel(35, 35), kGrey);
+  EXPECT_EQ(Pixel(55, 55), kBright);
+  Drag(55, 55, 0, 0);  // the former third is now index 1
+  EXPECT_EQ(Lines(), QStringList{"ZonemapGadget_AddArea(#AreaGadget,#AreaID,10,10,10,10)"});
+}
+
+TEST_F(Gestures, OverlapSelectsTheEarlierArea) {
+  Drag(10, 10, 50, 50);
+  Drag(30, 30, 70, 70);
+  Mode(editor::kDeleteOption);
+  Drag(40, 40, 40, 40);
+  ASSERT_EQ(Areas().size(), 1u);
+  EXPECT_EQ(Areas()[0].x, 30);
+}
+
+TEST_F(Gestures, TheModeIsReadAtTheRelease) {
+  Drag(10, 10, 30, 30);
+  Press(15, 15);  // create mode: no hit test, nothing selected
+  Mode(editor::kDeleteOption);
+  Release(15, 15);
+  EXPECT_EQ(Areas().size(), 1u);
+
+  Mode(editor::kMoveOption);
+  Press(15, 15);
+  Mode(editor::kCreateOption);
+  Release(25, 35);  // creates from the press point instead of moving
+  ASSERT_EQ(Areas().size(), 2u);
+  EXPECT_EQ(Fields(Areas()[1]), (std::vector<int>{18, 19, 15, 15, 10, 20, 0, 10}));
+  EXPECT_EQ(Areas()[0].x, 10);
+}
+
+TEST_F(Gestures, AReleaseWithoutAPressDoesNothing) {
+  Release(10, 10);
+  EXPECT_TRUE(Lines().isEmpty());
+  EXPECT_TRUE(Areas().empty());
+  EXPECT_EQ(zonemap::Record(editor::kPictureControl)->highlighted, 0);  // no redraw either
+  Drag(10, 10, 20, 20);
+  Release(50, 50);  // the gesture is already complete
+  EXPECT_EQ(Areas().size(), 1u);
+}
+
+TEST_F(Gestures, ADoubleClickMakesOneArea) {
+  Press(10, 10);
+  Release(10, 10);
+  Send(gui::kControlEvent, editor::kPictureControl, gui::kLeftDoubleClick, Client(10, 10));
+  Release(10, 10);
+  EXPECT_EQ(Areas().size(), 1u);
+  EXPECT_EQ(Lines().size(), 1);
+}
+
+TEST_F(Gestures, OtherEventsAreIgnoredAndCloseEndsTheLoop) {
+  for (int type : {gui::kRightClick, gui::kRightDoubleClick, 14002}) {
+    Send(gui::kControlEvent, editor::kPictureControl, type, Client(10, 10));
+  }
+  Send(gui::kControlEvent, editor::kBoxOption, 0, Client(10, 10));
+  Release(20, 20);
+  EXPECT_TRUE(Areas().empty());
+  EXPECT_TRUE(Send(gui::kNoEvent, -1, 0, {}));
+  Press(10, 10);  // a gesture still open does not keep the program alive
+  EXPECT_FALSE(Send(gui::kCloseRequest, -1, 0, {}));
+  EXPECT_TRUE(Areas().empty());
+}
+
+TEST(GesturesWithoutPicture, ReleasesDoNothing) {
+  editor::CreateMainWindow();
+  editor::EditorState state;
+  gui::Event release;
+  release.kind = gui::kLeftRelease;
+  release.cursor = {400, 100};
+  EXPECT_TRUE(editor::HandleEvent(state, release));
+  EXPECT_TRUE(zonemap::Areas().empty());
+  EXPECT_TRUE(gui::CodeEditorWidget(editor::kCodeEditor)->toPlainText().isEmpty());
+  gui::Shutdown();
+}
+
+}  // namespace

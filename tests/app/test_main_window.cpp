@@ -1,0 +1,107 @@
+// The main window and its nine controls at start.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWidget>
+
+#include "app_test.h"
+#include "gui/dialog_driver.h"
+
+namespace {
+
+class MainWindow : public app_test::EditorTest {};
+
+TEST_F(MainWindow, WindowIsFixedAtTheTopLeft) {
+  QWidget* window = gui::WindowWidget(editor::kMainWindow);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowTitle(), "Zonemap Editor");
+  EXPECT_EQ(window->size(), QSize(800, 600));
+  EXPECT_EQ(window->minimumSize(), QSize(800, 600));
+  EXPECT_EQ(window->maximumSize(), QSize(800, 600));
+  EXPECT_EQ(window->pos(), QPoint(0, 0));
+  EXPECT_TRUE(window->isVisible());
+  const Qt::WindowFlags flags = window->windowFlags();
+  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+}
+
+struct ControlCase {
+  int number;
+  QRect place;
+  QString text;
+  int state;  // option buttons: 1 or 0; others -1
+};
+
+TEST_F(MainWindow, ControlsStartAtTheirPlacesWithTheirTextsAndStates) {
+  const ControlCase cases[] = {
+      {16, {10, 10, 250, 200}, "", -1},        {11, {10, 220, 60, 30}, "Box", 1},
+      {12, {70, 220, 60, 30}, "Kreis", 0},     {21, {140, 220, 80, 20}, "Area ID", -1},
+      {20, {130, 235, 80, 20}, "#AreaID", -1}, {17, {10, 320, 80, 50}, "Bild laden", -1},
+      {13, {10, 260, 60, 30}, "Erstellen", 1}, {14, {75, 260, 60, 30}, "Bewegen", 0},
+      {15, {140, 260, 60, 30}, "Löschen", 0},
+  };
+  for (const ControlCase& c : cases) {
+    QWidget* widget = gui::ControlWidget(c.number);
+    ASSERT_NE(widget, nullptr) << c.number;
+    EXPECT_EQ(widget->geometry(), c.place) << c.number;
+    EXPECT_EQ(widget->parentWidget(), gui::WindowWidget(editor::kMainWindow));
+    EXPECT_EQ(gui::ControlText(c.number), c.text) << c.number;
+    if (c.state >= 0) {
+      EXPECT_EQ(gui::ControlState(c.number), c.state) << c.number;
+    }
+  }
+  EXPECT_FALSE(gui::IsControl(editor::kPictureControl));
+  EXPECT_TRUE(Areas().empty());
+}
+
+TEST_F(MainWindow, TheTwoRadioGroupsAreIndependent) {
+  gui_test::MouseClick(gui_test::ControlCentre(editor::kCircleOption));
+  EXPECT_EQ(gui::ControlState(editor::kCircleOption), 1);
+  EXPECT_EQ(gui::ControlState(editor::kBoxOption), 0);
+  EXPECT_EQ(gui::ControlState(editor::kCreateOption), 1);
+  gui_test::MouseClick(gui_test::ControlCentre(editor::kDeleteOption));
+  EXPECT_EQ(gui::ControlState(editor::kDeleteOption), 1);
+  EXPECT_EQ(gui::ControlState(editor::kCreateOption), 0);
+  EXPECT_EQ(gui::ControlState(editor::kCircleOption), 1);
+  gui_test::MouseClick(gui_test::ControlCentre(editor::kDeleteOption));  // stays checked
+  EXPECT_EQ(gui::ControlState(editor::kDeleteOption), 1);
+}
+
+TEST_F(MainWindow, TabWalksTheControlsInCreationOrderAndInsertsATabInTheEditor) {
+  QPlainTextEdit* code = gui::CodeEditorWidget(editor::kCodeEditor);
+  EXPECT_FALSE(code->tabChangesFocus());
+  EXPECT_EQ(code->lineWrapMode(), QPlainTextEdit::NoWrap);
+  EXPECT_EQ(code->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(code->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_TRUE(code->isUndoRedoEnabled());
+  // The focus chain from the area ID field goes on to the load button.
+  EXPECT_EQ(gui::ControlWidget(editor::kAreaIdField)->nextInFocusChain(),
+            gui::ControlWidget(editor::kLoadButton));
+  EXPECT_EQ(gui::ControlWidget(editor::kAreaIdLabel)->focusPolicy(), Qt::NoFocus);
+}
+
+// Events through the real GUI layer: a drag on the picture control makes a box.
+TEST_F(MainWindow, ADragOnThePictureThroughTheGuiLayerMakesABox) {
+  ShowPicture();
+  gui_test::MousePress(Client(10, 20));
+  gui_test::MouseMove(Client(25, 40));
+  gui_test::MouseRelease(Client(40, 60));
+  for (gui::Event event = gui::PollEvent(); event.kind != gui::kNoEvent; event = gui::PollEvent()) {
+    editor::HandleEvent(state_, event);
+  }
+  EXPECT_EQ(Lines(), QStringList{"ZonemapGadget_AddArea(#AreaGadget,#AreaID,10,20,30,40)"});
+}
+
+TEST_F(MainWindow, PressesWhereNoPictureIsOpenNoGesture) {
+  gui_test::MouseClick(QPoint(400, 100));
+  for (gui::Event event = gui::PollEvent(); event.kind != gui::kNoEvent; event = gui::PollEvent()) {
+    editor::HandleEvent(state_, event);
+  }
+  EXPECT_FALSE(state_.dragging);
+  EXPECT_TRUE(Lines().isEmpty());
+}
+
+}  // namespace
