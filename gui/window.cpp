@@ -1,6 +1,7 @@
 // The application object, top-level windows and the final clean-up.
 
 #include <QApplication>
+#include <QSettings>
 #include <QCloseEvent>
 #include <QWidget>
 
@@ -38,6 +39,9 @@ void Init(int& argc, char** argv) {
   // A control asked for its native handle becomes a native window; its siblings need not.
   QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
   if (!QCoreApplication::instance()) new QApplication(argc, argv);
+  // The program writes nothing to disk, but Qt's file dialog keeps its history in the user's
+  // settings: point user settings at a place where no file can be made.
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
   detail::InstallReleaseFilter();
 }
 

@@ -9,6 +9,6 @@ int main(int argc, char** argv) {
   imaging::EnableAllDecoders();
   gui::OpenWindow(0, 0, 0, 800, 600, "areas");  // picture controls go into this window
   const int result = RUN_ALL_TESTS();
-  gui::Shutdown();
+  gui::ReleaseApplication();
   return result;
 }
