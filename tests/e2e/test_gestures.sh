@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# A person's session: load a picture through the dialog, accept the prompt, draw a box and a
+# circle, move the box and delete the circle, then copy the code lines out of the editor and
+# look at the screen.
+EDITOR_BIN=$1
+SEND_CLOSE=$2
+source "$(dirname "$0")/lib.sh"
+
+start_display
+# A 400 x 300 picture of one colour, found in ../images by the dialog.
+convert -size 400x300 xc:'rgb(100,110,120)' "$E2E_TMP/images/grey.png" 2>/dev/null ||
+  fail "convert"
+start_editor
+
+# "Bild laden": the dialog opens in ../images; type the file name, then accept the prompt.
+click_at 50 345
+dialog=$(wait_window "Bild laden")
+sleep 0.5
+xdotool type --delay 20 "grey.png"
+xdotool key Return
+wait_gone "Bild laden"
+wait_window "GadgetID" >/dev/null
+sleep 0.3
+xdotool key Return
+wait_gone "GadgetID"
+sleep 0.5
+
+# Picture coordinates are client coordinates minus (300, 10).
+drag 310 30 340 70                      # box: (10, 20) to (40, 60)
+click_at 100 235                        # "Kreis"
+drag 400 160 403 164                    # circle at (100, 150), radius 5
+click_at 105 275                        # "Bewegen"
+drag 320 40 335 45                      # the box by (15, 5)
+click_at 170 275                        # "Löschen"
+drag 400 160 400 160                    # the circle
+click_at 40 275                         # "Erstellen"
+click_at 40 235                         # "Box"
+drag 500 200 560 240                    # a second box: (200, 190) to (260, 230)
+
+expected='ZonemapGadget_AddArea(#AreaGadget,#AreaID,25,25,30,40)
+ZonemapGadget_AddArea(#AreaGadget,#AreaID,200,190,60,40)'
+text=$(read_code_editor)
+[ "$text" = "$expected" ] || fail "code editor holds:
+$text"
+
+# Inside an area the picture is brighter by 40; on its edge and outside it is unchanged.
+[ "$(pixel_at $((300 + 30)) $((10 + 40)))" = "140,150,160" ] || fail "inside the moved box"
+[ "$(pixel_at $((300 + 25)) $((10 + 40)))" = "100,110,120" ] || fail "on the box's edge"
+[ "$(pixel_at $((300 + 15)) $((10 + 30)))" = "100,110,120" ] || fail "where the box was"
+[ "$(pixel_at $((300 + 100)) $((10 + 150)))" = "100,110,120" ] || fail "the deleted circle"
+[ "$(pixel_at $((300 + 230)) $((10 + 210)))" = "140,150,160" ] || fail "inside the second box"
+
+close_editor
+echo "1 passed, 0 failed"
