@@ -23,4 +23,11 @@ ZonemapControl* Record(int gadget);
 // Controls created and not yet freed.
 std::int32_t LiveControls();
 
+// Reuse of decoded pictures, on by default: a reset keeps the untinted picture in memory
+// while its file's identity (device, inode, size, modification time) is unchanged and
+// restores only what highlight passes tinted, and a highlight pass repaints only what it
+// changed. Off, every reset decodes the file again and every highlight pass repaints the
+// whole picture. What the control shows is the same either way.
+void SetPictureReuse(bool on);
+
 }  // namespace zonemap
