@@ -12,6 +12,7 @@ namespace zonemap {
 namespace {
 
 std::int32_t live_controls = 0;
+bool reuse_pictures = true;
 
 // The records by gadget number. The control's user data points at its record; a lookup
 // checks both, so foreign user data is never taken for a record.
@@ -39,6 +40,40 @@ std::int32_t LiveControls() {
   return live_controls;
 }
 
+void SetPictureReuse(bool on) {
+  reuse_pictures = on;
+}
+bool PictureReuse() {
+  return reuse_pictures;
+}
+
+namespace {
+
+// Decodes the control's file into its `image`, keeping an untinted copy while reuse is on.
+// The file is identified before it is read: should it change in between, the next reset
+// sees a different identity and reads it again.
+void LoadFromFile(ZonemapControl& record, int flags) {
+  record.cache.Forget();
+  const std::optional<FileIdentity> identity = Identify(record.file);
+  record.image = imaging::LoadPicture(record.file, flags);
+  const imaging::Picture* picture = imaging::GetPicture(record.image);
+  if (reuse_pictures && identity && picture) record.cache.Keep(*picture, *identity);
+}
+
+// Puts the untinted picture back by copying only what was tinted; false when the cached copy
+// is not of the file as it is now.
+bool RestoreFromCache(ZonemapControl& record) {
+  imaging::Picture* shown = imaging::GetPicture(record.image);
+  const std::optional<FileIdentity> identity = Identify(record.file);
+  if (!reuse_pictures || !shown || !identity || !record.cache.Matches(*identity, *shown)) {
+    return false;
+  }
+  for (const QRect& rect : record.cache.Restore(*shown)) gui::RepaintPicture(record.gadget, rect);
+  return true;
+}
+
+}  // namespace
+
 }  // namespace zonemap
 
 using zonemap::Record;
@@ -51,8 +86,11 @@ std::intptr_t ZonemapGadget(int gadget, std::int32_t x, std::int32_t y, std::int
   record->tint = tint;
   record->x = x;
   record->y = y;
-  record->image = imaging::LoadPicture(file, flags);
-  if (width > 0 && height > 0) imaging::ScalePicture(record->image, width, height);
+  zonemap::LoadFromFile(*record, flags);
+  if (width > 0 && height > 0) {
+    imaging::ScalePicture(record->image, width, height);
+    record->cache.Forget();  // the shown picture is no longer the file's
+  }
 
   const int number =
       gui::CreatePictureControl(gadget, x, y, std::max(width, 0), std::max(height, 0));
@@ -86,9 +124,10 @@ int ZonemapGadget_ResetImage(int gadget) {
   ZonemapControl* record = Record(gadget);
   if (!record) return 0;
   record->highlighted = 0;
+  if (zonemap::RestoreFromCache(*record)) return 1;
   gui::SetPicture(gadget, QImage());
   imaging::FreePicture(record->image);
-  record->image = imaging::LoadPicture(record->file);
+  zonemap::LoadFromFile(*record, 0);
   zonemap::Show(*record);
   return 1;
 }

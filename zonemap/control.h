@@ -5,6 +5,7 @@
 #include <string>
 
 #include "imaging/store.h"
+#include "zonemap/picture_cache.h"
 
 struct ZonemapControl {
   int gadget = 0;
@@ -14,6 +15,8 @@ struct ZonemapControl {
   std::int32_t x = 0;
   std::int32_t y = 0;
   std::int32_t highlighted = 0;  // 1 after a highlight pass, 0 after creation and reset
+
+  zonemap::PictureCache cache;  // the untinted picture, while picture reuse is on
 };
 
 namespace zonemap {
@@ -29,5 +32,6 @@ std::int32_t LiveControls();
 // changed. Off, every reset decodes the file again and every highlight pass repaints the
 // whole picture. What the control shows is the same either way.
 void SetPictureReuse(bool on);
+bool PictureReuse();
 
 }  // namespace zonemap

@@ -12,14 +12,25 @@ int ZonemapGadget_Highlight(int gadget, std::int32_t id) {
   if (!record) return 0;
   record->highlighted = 1;
   imaging::Picture* picture = imaging::GetPicture(record->image);
-  if (picture) {
-    std::vector<const ZonemapArea*> region;
-    for (const ZonemapArea& a : zonemap::Areas()) {
-      if (a.gadget == gadget && a.id == id) region.push_back(&a);
-    }
-    zonemap::TintAreas(*picture, region, zonemap::TintAmount(record->tint));
+  if (!picture) {
+    gui::SetPicture(gadget, QImage());
+    return 1;
   }
-  gui::SetPicture(gadget, imaging::PictureView(picture));
+  std::vector<const ZonemapArea*> region;
+  for (const ZonemapArea& a : zonemap::Areas()) {
+    if (a.gadget == gadget && a.id == id) region.push_back(&a);
+  }
+  const std::vector<QRect> tinted =
+      zonemap::TintAreas(*picture, region, zonemap::TintAmount(record->tint));
+  if (zonemap::PictureReuse()) {
+    // The control already shows these pixels: repaint only what changed.
+    for (const QRect& rect : tinted) {
+      record->cache.Tinted(rect);
+      gui::RepaintPicture(gadget, rect);
+    }
+  } else {
+    gui::SetPicture(gadget, imaging::PictureView(picture));
+  }
   return 1;
 }
 

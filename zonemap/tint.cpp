@@ -59,21 +59,28 @@ int TintAmount(std::int32_t tint) {
   return tint == -1 ? -40 : tint == 1 ? 40 : 0;
 }
 
-QRect TintAreas(imaging::Picture& picture, const std::vector<const ZonemapArea*>& areas,
-                int amount) {
-  if (!picture.pixels) return {};
-  std::array<std::uint32_t, 256> lut{};
-  for (int c = 0; c < 256; ++c) lut[std::size_t(c)] = std::uint32_t(std::clamp(c + amount, 1, 255));
-  const auto tint = [&lut](std::uint32_t p) {
-    return (p & 0xFF000000u) | lut[(p >> 16) & 0xFF] << 16 | lut[(p >> 8) & 0xFF] << 8 |
-           lut[p & 0xFF];
-  };
+// Tints a run of pixels. Plain arithmetic rather than a table, so the compiler can
+// vectorise it: a whole-picture area costs little more than copying the picture.
+static void TintRun(std::uint32_t* pixels, std::int64_t count, int amount) {
+  for (std::int64_t i = 0; i < count; ++i) {
+    const std::uint32_t p = pixels[i];
+    const int r = std::clamp(int((p >> 16) & 0xFF) + amount, 1, 255);
+    const int g = std::clamp(int((p >> 8) & 0xFF) + amount, 1, 255);
+    const int b = std::clamp(int(p & 0xFF) + amount, 1, 255);
+    pixels[i] =
+        (p & 0xFF000000u) | std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | std::uint32_t(b);
+  }
+}
+
+std::vector<QRect> TintAreas(imaging::Picture& picture,
+                             const std::vector<const ZonemapArea*>& areas, int amount) {
+  std::vector<QRect> written;
+  if (!picture.pixels) return written;
 
   std::vector<Bounds> bounds;
   bounds.reserve(areas.size());
   for (const ZonemapArea* a : areas) bounds.push_back(Clip(AreaBounds(*a), picture));
 
-  QRect written;
   std::vector<std::size_t> earlier;  // earlier areas that may already have tinted a pixel
   for (std::size_t k = 0; k < areas.size(); ++k) {
     const ZonemapArea& area = *areas[k];
@@ -83,20 +90,26 @@ QRect TintAreas(imaging::Picture& picture, const std::vector<const ZonemapArea*>
     for (std::size_t j = 0; j < k; ++j) {
       if (!bounds[j].empty() && bounds[j].intersects(b)) earlier.push_back(j);
     }
+    Bounds touched{b.right + 1, b.bottom + 1, b.left - 1, b.top - 1};
     for (std::int64_t py = b.top; py <= b.bottom; ++py) {
       const auto [from, to] = RowSpan(area, b, py);
       if (from > to) continue;
       std::uint32_t* row = picture.row(int(py));
       if (earlier.empty()) {
-        for (std::int64_t px = from; px <= to; ++px) row[px] = tint(row[px]);
+        TintRun(row + from, to - from + 1, amount);
       } else {
         for (std::int64_t px = from; px <= to; ++px) {
           const bool done = std::any_of(earlier.begin(), earlier.end(),
                                         [&](std::size_t j) { return Contains(*areas[j], px, py); });
-          if (!done) row[px] = tint(row[px]);
+          if (!done) TintRun(row + px, 1, amount);
         }
       }
-      written |= QRect(int(from), int(py), int(to - from + 1), 1);
+      touched = {std::min(touched.left, from), std::min(touched.top, py),
+                 std::max(touched.right, to), std::max(touched.bottom, py)};
+    }
+    if (!touched.empty()) {
+      written.push_back(QRect(QPoint(int(touched.left), int(touched.top)),
+                              QPoint(int(touched.right), int(touched.bottom))));
     }
   }
   return written;

@@ -15,9 +15,9 @@ int TintAmount(std::int32_t tint);
 
 // Adds `amount` to red, green and blue of every pixel that lies inside at least one of the
 // areas, once, clamping each channel to 1..255. Only each area's bounding rectangle, clipped
-// to the picture, is walked; no pixel outside an area is written. Returns the bounding
-// rectangle of the pixels written.
-QRect TintAreas(imaging::Picture& picture, const std::vector<const ZonemapArea*>& areas,
-                int amount);
+// to the picture, is walked; no pixel outside an area is written. Returns rectangles that
+// together hold every pixel written, one per area that wrote any.
+std::vector<QRect> TintAreas(imaging::Picture& picture,
+                             const std::vector<const ZonemapArea*>& areas, int amount);
 
 }  // namespace zonemap

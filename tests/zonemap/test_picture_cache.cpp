@@ -1,0 +1,180 @@
+// Reusing the decoded picture between resets must show exactly what decoding the file again
+// would show, also when the file changes, disappears or comes back.
+#include <QCoreApplication>
+#include <QFile>
+#include <QPaintEvent>
+#include <QRegion>
+#include <QWidget>
+
+#include <random>
+
+#include "gui/gui.h"
+#include "imaging/sniff.h"
+#include "zonemap/tint.h"
+#include "zonemap_test.h"
+
+namespace {
+
+using zonemap_test::WritePicture;
+
+// What the control must show: the file decoded afresh with the current areas tinted once.
+std::optional<imaging::Picture> Expected(const std::string& file, int gadget, int id, int tint) {
+  std::optional<imaging::Picture> picture = imaging::ReadPicture(file.c_str());
+  if (!picture) return picture;
+  std::vector<const ZonemapArea*> region;
+  for (const ZonemapArea& a : zonemap::Areas()) {
+    if (a.gadget == gadget && a.id == id) region.push_back(&a);
+  }
+  zonemap::TintAreas(*picture, region, zonemap::TintAmount(tint));
+  return picture;
+}
+
+bool SamePixels(const imaging::Picture& a, const imaging::Picture& b) {
+  return a.width == b.width && a.height == b.height &&
+         std::equal(a.pixels.get(), a.pixels.get() + std::size_t(a.width) * a.height,
+                    b.pixels.get());
+}
+
+// The pixels the control paints, as the screen would show them.
+QImage Painted() {
+  return gui::ControlWidget(18)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+class PictureReuse : public zonemap_test::ZonemapTest {
+ protected:
+  void SetUp() override { zonemap::SetPictureReuse(true); }
+  void TearDown() override {
+    zonemap::SetPictureReuse(true);
+    ZonemapTest::TearDown();
+  }
+  void Redraw() {
+    ZonemapGadget_ResetImage(18);
+    ZonemapGadget_Highlight(18, 19);
+  }
+  void ExpectShown(const std::string& file) {
+    std::optional<imaging::Picture> expected = Expected(file, 18, 19, 1);
+    ASSERT_TRUE(expected);
+    const imaging::Picture* shown = imaging::GetPicture(zonemap::Record(18)->image);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(SamePixels(*shown, *expected));
+    const QImage painted = Painted();
+    for (int y = 0; y < expected->height; y += 3) {
+      for (int x = 0; x < expected->width; x += 3) {
+        ASSERT_EQ(painted.pixel(x, y), expected->row(y)[x] | 0xFF000000u) << x << "," << y;
+      }
+    }
+  }
+};
+
+TEST_F(PictureReuse, RandomGesturesShowWhatDecodingAgainWouldShow) {
+  for (bool reuse : {true, false}) {
+    zonemap::SetPictureReuse(reuse);
+    QImage image(90, 70, QImage::Format_RGB32);
+    for (int y = 0; y < 70; ++y) {
+      for (int x = 0; x < 90; ++x) image.setPixel(x, y, qRgb(x * 2, y * 3, 200 + (x + y) % 50));
+    }
+    const std::string file = dir_.filePath("noise.bmp").toStdString();
+    ASSERT_TRUE(image.save(QString::fromStdString(file), "BMP"));
+    ZonemapGadget(Use(18), 300, 10, 0, 0, file, 1, 0);
+
+    std::mt19937 random(7);
+    auto coordinate = [&](int limit) { return int(random() % (limit + 40)) - 20; };
+    for (int step = 0; step < 60; ++step) {
+      const unsigned what = random() % 4;
+      if (what < 2 || zonemap::Areas().empty()) {
+        ZonemapGadget_AddArea(18, 19, coordinate(90), coordinate(70), coordinate(40) - 5,
+                              coordinate(40) - 5, int(random() % 2), int(random() % 25));
+      } else {
+        auto it = std::next(zonemap::Areas().begin(), long(random() % zonemap::Areas().size()));
+        if (what == 2) {
+          it->x += coordinate(20);
+          it->y += coordinate(20);
+        } else {
+          zonemap::DeleteArea(&*it);
+        }
+      }
+      Redraw();
+      ExpectShown(file);
+    }
+    ZonemapGadget_Free(18);
+  }
+}
+
+TEST_F(PictureReuse, AChangedFileShowsItsNewContentAtTheNextReset) {
+  const std::string file = WritePicture(dir_, "a.bmp", 40, 30, QColor(10, 20, 30));
+  ZonemapGadget(Use(18), 300, 10, 0, 0, file, 1, 0);
+  ZonemapGadget_AddArea(18, 19, 5, 5, 10, 10, 0, 10);
+  Redraw();
+  ExpectShown(file);
+
+  // Same size, new content, written in place: the modification time tells.
+  WritePicture(dir_, "a.bmp", 40, 30, QColor(200, 100, 50));
+  Redraw();
+  ExpectShown(file);
+  EXPECT_EQ(imaging::ReadPixel(zonemap::Record(18)->image, 0, 0), 0xC86432u);
+
+  // Replaced by another file under the same name.
+  const std::string other = WritePicture(dir_, "b.bmp", 40, 30, QColor(1, 2, 3));
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(file)));
+  ASSERT_TRUE(QFile::rename(QString::fromStdString(other), QString::fromStdString(file)));
+  Redraw();
+  ExpectShown(file);
+}
+
+TEST_F(PictureReuse, ADeletedFileBlanksTheControlUntilItComesBack) {
+  const std::string file = WritePicture(dir_, "a.bmp", 40, 30, QColor(10, 20, 30));
+  ZonemapGadget(Use(18), 300, 10, 0, 0, file, 1, 0);
+  ZonemapGadget_AddArea(18, 19, 5, 5, 10, 10, 0, 10);
+  Redraw();
+  const QString path = QString::fromStdString(file);
+  ASSERT_TRUE(QFile::copy(path, path + ".saved"));
+  ASSERT_TRUE(QFile::remove(path));
+
+  Redraw();
+  EXPECT_EQ(zonemap::Record(18)->image, 0);
+  EXPECT_EQ(gui::ControlWidget(18)->size(), QSize(40, 30));
+  EXPECT_EQ(Painted().pixel(20, 20), Painted().pixel(1, 1));  // nothing drawn: all background
+
+  ASSERT_TRUE(QFile::rename(path + ".saved", path));
+  Redraw();
+  ExpectShown(file);
+}
+
+// Collects the regions a widget is asked to paint.
+class PaintSpy : public QObject {
+ public:
+  explicit PaintSpy(QWidget* widget) { widget->installEventFilter(this); }
+  QRegion painted;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+};
+
+TEST_F(PictureReuse, AGestureRepaintsOnlyWhatChanged) {
+  const std::string file = WritePicture(dir_, "a.bmp", 200, 150);
+  ZonemapGadget(Use(18), 300, 10, 0, 0, file, 1, 0);
+  ZonemapGadget_AddArea(18, 19, 10, 10, 20, 20, 0, 10);
+  Redraw();
+  QCoreApplication::processEvents();
+  PaintSpy spy(gui::ControlWidget(18));
+  zonemap::Areas().front().x = 100;  // moved: the old and the new place change
+  Redraw();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(spy.painted.contains(QRect(11, 11, 19, 19)));
+  EXPECT_TRUE(spy.painted.contains(QRect(101, 11, 19, 19)));
+  EXPECT_FALSE(spy.painted.contains(QPoint(60, 100)));
+}
+
+TEST_F(PictureReuse, AScaledPictureIsNeverTakenForTheFile) {
+  const std::string file = WritePicture(dir_, "a.bmp", 40, 30, QColor(10, 20, 30));
+  ZonemapGadget(Use(18), 300, 10, 80, 10, file, 1, 0);
+  EXPECT_EQ(gui::ControlWidget(18)->size(), QSize(80, 10));
+  Redraw();
+  EXPECT_EQ(gui::ControlWidget(18)->size(), QSize(40, 30));
+  ExpectShown(file);
+}
+
+}  // namespace

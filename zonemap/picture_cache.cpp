@@ -1,0 +1,74 @@
+#include "zonemap/picture_cache.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace zonemap {
+namespace {
+
+// Past this many rectangles one rectangle over the whole picture is cheaper to keep.
+constexpr std::size_t kMaxRects = 256;
+
+std::optional<imaging::Picture> Copy(const imaging::Picture& picture) {
+  std::optional<imaging::Picture> copy =
+      imaging::AllocatePicture(picture.width, picture.height, picture.alpha);
+  if (copy) {
+    std::memcpy(copy->pixels.get(), picture.pixels.get(),
+                std::size_t(picture.width) * std::size_t(picture.height) * 4);
+  }
+  return copy;
+}
+
+}  // namespace
+
+bool FileIdentity::operator==(const FileIdentity& other) const {
+  return device == other.device && inode == other.inode && size == other.size &&
+         modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+}
+
+std::optional<FileIdentity> Identify(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return FileIdentity{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+void PictureCache::Keep(const imaging::Picture& picture, const FileIdentity& identity) {
+  Forget();
+  untinted_ = Copy(picture);
+  identity_ = identity;
+}
+
+void PictureCache::Forget() {
+  untinted_.reset();
+  tinted_.clear();
+}
+
+bool PictureCache::Matches(const FileIdentity& identity, const imaging::Picture& shown) const {
+  return untinted_ && identity_ == identity && untinted_->width == shown.width &&
+         untinted_->height == shown.height;
+}
+
+void PictureCache::Tinted(const QRect& rect) {
+  if (!untinted_ || rect.isEmpty()) return;
+  if (tinted_.size() >= kMaxRects) {
+    tinted_.assign(1, QRect(0, 0, untinted_->width, untinted_->height));
+  } else {
+    tinted_.push_back(rect);
+  }
+}
+
+std::vector<QRect> PictureCache::Restore(imaging::Picture& shown) {
+  std::vector<QRect> restored;
+  restored.swap(tinted_);
+  for (const QRect& rect : restored) {
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+      std::memcpy(shown.row(y) + rect.left(), untinted_->row(y) + rect.left(),
+                  std::size_t(rect.width()) * 4);
+    }
+  }
+  return restored;
+}
+
+}  // namespace zonemap
