@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QImage>
 #include <QImageReader>
+#include <algorithm>
+#include <array>
 
 #include "imaging/decoders.h"
 
@@ -15,8 +17,9 @@ constexpr int kAllocationLimitMib = int((kMaxPixels * 4) >> 20);
 // Qt's readers may warn about a damaged file; a picture file must never print anything.
 class QuietQt {
  public:
-  QuietQt() : previous_(qInstallMessageHandler([](QtMsgType, const QMessageLogContext&,
-                                                  const QString&) {})) {}
+  QuietQt()
+      : previous_(
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {})) {}
   ~QuietQt() { qInstallMessageHandler(previous_); }
   QuietQt(const QuietQt&) = delete;
   QuietQt& operator=(const QuietQt&) = delete;
@@ -49,6 +52,27 @@ std::optional<Picture> ToPicture(const QImage& image) {
 QByteArray Wrap(Bytes file) {
   return QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()),
                                  qsizetype(file.size()));
+}
+
+// Qt's icon reader hands an image that begins with the PNG signature to its PNG reader,
+// which lets libpng print its errors. Such an entry is decoded by the quiet PNG decoder
+// instead: its bytes, or an empty span when they do not fit in the file (Qt gives no image
+// then). Nothing when entry `index` holds no PNG image.
+std::optional<Bytes> PngEntry(Bytes file, int index) {
+  static constexpr std::array<std::uint8_t, 8> kSignature = {137, 80, 78, 71, 13, 10, 26, 10};
+  constexpr std::size_t kDirectorySize = 6, kEntrySize = 16;
+  const std::size_t entry = kDirectorySize + std::size_t(index) * kEntrySize;
+  if (entry + kEntrySize > file.size()) return std::nullopt;
+  const auto u32 = [](const std::uint8_t* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
+  };
+  const std::size_t size = u32(&file[entry + 8]), offset = u32(&file[entry + 12]);
+  if (offset > file.size() || file.size() - offset < kSignature.size() ||
+      !std::equal(kSignature.begin(), kSignature.end(), file.begin() + offset)) {
+    return std::nullopt;
+  }
+  return size <= file.size() - offset ? file.subspan(offset, size) : Bytes{};
 }
 
 }  // namespace
@@ -86,20 +110,24 @@ DecodeResult DecodeIcon(Bytes file) {
   PrepareReader(reader);
   if (!reader.canRead()) return NotRecognised();
   // An icon holds several images; the largest one is the picture.
-  QImage best;
+  std::optional<Picture> best;
+  const auto keep = [&best](std::optional<Picture> picture) {
+    if (picture && (!best || std::uint64_t(picture->width) * std::uint64_t(picture->height) >
+                                 std::uint64_t(best->width) * std::uint64_t(best->height))) {
+      best = std::move(picture);
+    }
+  };
   const int count = std::max(reader.imageCount(), 1);
   for (int i = 0; i < count; ++i) {
     if (i > 0 && !reader.jumpToImage(i)) break;
-    QImage image = reader.read();
-    if (image.isNull()) continue;
-    if (best.isNull() || qint64(image.width()) * image.height() >
-                             qint64(best.width()) * best.height()) {
-      best = std::move(image);
+    if (const std::optional<Bytes> png = PngEntry(file, i)) {
+      keep(DecodePng(*png).picture);
+    } else {
+      keep(ToPicture(reader.read()));
     }
   }
-  std::optional<Picture> picture = ToPicture(best);
   // The icon reader accepts a file only when it can read an image from it.
-  return picture ? Decoded(std::move(*picture)) : NotRecognised();
+  return best ? Decoded(std::move(*best)) : NotRecognised();
 }
 
 }  // namespace imaging
