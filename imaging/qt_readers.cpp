@@ -14,6 +14,12 @@ namespace {
 // Qt refuses larger images itself; this keeps its limit in step with ours (in MiB).
 constexpr int kAllocationLimitMib = int((kMaxPixels * 4) >> 20);
 
+// No real BMP file packs more than 4096 pixels into a byte (run-length data codes at most
+// 255 pixels in two bytes); above 16 M pixels a file must be that large at least. Otherwise
+// a 60-byte header would have the reader allocate and clear a gigabyte for a black picture.
+constexpr std::uint64_t kFreePixels = std::uint64_t{1} << 24;
+constexpr std::uint64_t kMaxPixelsPerByte = 4096;
+
 // Qt's readers may warn about a damaged file; a picture file must never print anything.
 class QuietQt {
  public:
@@ -89,8 +95,9 @@ DecodeResult DecodeBmp(Bytes file) {
   // them 0 instead of whatever the memory held.
   const QSize size = reader.size();
   const QImage::Format format = reader.imageFormat();
-  if (!size.isValid() || format == QImage::Format_Invalid ||
-      quint64(size.width()) * quint64(size.height()) > kMaxPixels) {
+  const std::uint64_t pixels = std::uint64_t(size.width()) * std::uint64_t(size.height());
+  if (!size.isValid() || format == QImage::Format_Invalid || pixels > kMaxPixels ||
+      (pixels > kFreePixels && pixels / kMaxPixelsPerByte > file.size())) {
     return Damaged();
   }
   QImage image(size, format);

@@ -102,6 +102,10 @@ TEST(Bmp, BrokenFilesGiveNoPictureOrZeroFilledRows) {
   std::optional<imaging::Picture> truncated = fixtures::Load("bmp/truncated.bmp");
   ASSERT_TRUE(truncated);
   EXPECT_EQ(truncated->row(0)[0] & 0xFFFFFF, 0u);  // bottom-up: row 0 is last in the file
+  // But 16000 x 16000 from about a hundred bytes is no short file: refused before Qt
+  // allocates and clears a gigabyte for it.
+  EXPECT_FALSE(fixtures::Load("bmp/huge_tiny.bmp"));
+  EXPECT_FALSE(fixtures::Load("bmp/huge_tiny_rle.bmp"));
 }
 
 TEST(Icon, TheLargestImageIsThePicture) {
