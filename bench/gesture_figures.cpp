@@ -1,0 +1,157 @@
+// Gesture latency: from handing the release to the event handling to the picture control
+// holding the new picture with the changed region repainted.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "app/control_numbers.h"
+#include "bench/figures.h"
+#include "bench/offscreen_editor.h"
+
+namespace bench {
+namespace {
+
+struct CycleTimes {
+  Samples create, remove;
+  Samples handling;  // of the creates: the event handling alone, before the repaint
+  int paints = 0;    // of the last create gesture
+  std::int64_t paintedPixels = 0;
+  bool countKept = true;  // every create added one area and every delete removed it
+};
+
+// Creates a box from `from` to `to` and deletes it again with a click at `inside`, so that the
+// area count stays the same; times both releases, after two untimed rounds.
+CycleTimes CreateDeleteCycles(OffscreenEditor& editor, QPoint from, QPoint to, QPoint inside,
+                              int minReps, int maxReps, double budgetMs) {
+  CycleTimes times;
+  const std::size_t before = editor.AreaCount();
+  const auto once = [&] {
+    editor.Mode(editor::kCreateOption);
+    editor.Press(from);
+    const Elapsed create = editor.TimedRelease(to);
+    times.handling.wall.push_back(editor.lastHandlingMs());
+    times.paints = editor.probe().paints;
+    times.paintedPixels = editor.probe().pixels;
+    times.countKept = times.countKept && editor.AreaCount() == before + 1;
+    editor.Mode(editor::kDeleteOption);
+    editor.Press(inside);
+    times.remove.Add(editor.TimedRelease(inside));
+    times.countKept = times.countKept && editor.AreaCount() == before;
+    editor.Mode(editor::kCreateOption);
+    return create;
+  };
+  once();
+  once();
+  times.remove = {};
+  times.handling = {};
+  times.create = Sample(minReps, maxReps, budgetMs, once);
+  return times;
+}
+
+void Describe(const std::string& what, const CycleTimes& t) {
+  Detail(what + ": create " + Summary(t.create));
+  Detail(what + ": of the create, the event handling before the repaint took " +
+         Summary(t.handling));
+  Detail(what + ": delete " + Summary(t.remove));
+  Detail(what + ": the last create painted " + std::to_string(t.paints) + " time(s), " +
+         std::to_string(t.paintedPixels) + " pixels of the part inside the window" +
+         (t.countKept ? "" : "; WARNING: the area count did not come back as expected"));
+}
+
+// The gesture of the latency figures: a box from (20, 20) to (120, 120), inside the part of
+// the picture that the 800 x 600 window shows and clear of the standing areas.
+constexpr QPoint kBoxFrom{20, 20}, kBoxTo{120, 120}, kBoxInside{70, 70};
+
+void Latency(OffscreenEditor& editor, const TestPicture& picture, Report& report) {
+  const std::string name = picture.format == Format::Png ? "PNG" : "JPEG";
+  Detail(picture.Describe());
+  if (!editor.Load(picture.path, true)) return Detail("the picture did not load");
+  const CycleTimes ours = CreateDeleteCycles(editor, kBoxFrom, kBoxTo, kBoxInside, 20, 200, 10000);
+  Describe("ours   ", ours);
+  editor.Load(picture.path, false);
+  const CycleTimes literal = CreateDeleteCycles(editor, kBoxFrom, kBoxTo, kBoxInside, 3, 9, 15000);
+  Describe("literal", literal);
+
+  const double oursMs = ours.create.Wall(), literalMs = literal.create.Wall();
+  const double speedUp = literalMs / oursMs;
+  if (speedUp < 1.5) Detail("reuse on and off take about the same time: no fast path at work");
+  report.Add({"create 100x100 box, 24 MP " + name + ", 20 areas", WithCpu(ours.create),
+              "literal path " + Ms(literalMs), Fixed(speedUp, 0) + "x faster",
+              "≤ 2 ms and ≥ 50x faster", Met(oursMs <= 2 && speedUp >= 50)});
+}
+
+void Scaling(OffscreenEditor& editor, TestPictures& pictures, Report& report) {
+  Section("Scaling: the same gesture on 1, 12, 24 and 48 megapixels (JPEG, reuse on)");
+  const std::pair<int, int> sizes[] = {{1224, 816}, {4242, 2828}, {kWidth, kHeight}, {8484, 5656}};
+  std::vector<const TestPicture*> scaled;
+  for (const auto& [w, h] : sizes) {
+    scaled.push_back(pictures.Get(Format::Jpeg, w, h));
+    if (!scaled.back()) return Detail("a test picture could not be written");
+  }
+  // Rounds over all sizes, so that a change in the machine's load touches each size alike.
+  std::vector<Samples> samples(scaled.size());
+  for (int round = 0; round < 5; ++round) {
+    for (std::size_t i = 0; i < scaled.size(); ++i) {
+      if (!editor.Load(scaled[i]->path, true)) return Detail("a picture did not load");
+      samples[i].Append(
+          CreateDeleteCycles(editor, kBoxFrom, kBoxTo, kBoxInside, 10, 10, 1e9).create);
+    }
+  }
+  std::vector<double> medians;
+  std::string ours;
+  for (std::size_t i = 0; i < scaled.size(); ++i) {
+    Detail(Fixed(double(scaled[i]->pixels()) / 1e6, 0) + " MP: create " + Summary(samples[i]));
+    medians.push_back(samples[i].Wall());
+    ours += (ours.empty() ? "" : " / ") + Fixed(medians.back(), 2);
+  }
+  const auto [low, high] = std::minmax_element(medians.begin(), medians.end());
+  const double ratio = *high / *low;
+  report.Add({"same gesture at 1 / 12 / 24 / 48 MP", ours + " ms", "its fastest size",
+              Fixed(ratio, 2) + " (largest / smallest)", "≤ 2", Met(ratio <= 2)});
+}
+
+// One copy of a picture's pixels from one buffer into another, both already in memory.
+Samples Copies(std::size_t bytes) {
+  std::unique_ptr<std::uint8_t[]> from(new std::uint8_t[bytes]), to(new std::uint8_t[bytes]);
+  std::memset(from.get(), 1, bytes);
+  std::memset(to.get(), 0, bytes);
+  const Samples copies = Sample(7, 7, 0, [&] {
+    const Stopwatch stopwatch;
+    std::memcpy(to.get(), from.get(), bytes);
+    asm volatile("" : : "r"(to.get()) : "memory");  // the copy must happen
+    return stopwatch.Read();
+  });
+  Detail("memcpy of " + Fixed(double(bytes) / 1e6, 0) + " MB: " + Summary(copies));
+  return copies;
+}
+
+void WholePicture(OffscreenEditor& editor, TestPictures& pictures, Report& report) {
+  Section("Worst case: one box covering the whole 24 MP picture (reuse on)");
+  const TestPicture* picture = pictures.Get(Format::Jpeg, kWidth, kHeight);
+  if (!picture || !editor.Load(picture->path, true)) return Detail("the picture did not load");
+  // A box is strict on its sides: from (-1, -1) to (width, height) it covers every pixel.
+  const CycleTimes t = CreateDeleteCycles(editor, {-1, -1}, {kWidth, kHeight},
+                                          {kWidth - 10, kHeight - 10}, 5, 15, 15000);
+  Describe("ours", t);
+  const Samples copies = Copies(std::size_t(kWidth) * kHeight * 4);
+  const double ratio = t.create.Wall() / copies.Wall();
+  Detail("delete / memcpy " + Fixed(t.remove.Wall() / copies.Wall(), 2));
+  report.Add({"box covering the whole 24 MP picture", WithCpu(t.create),
+              "memcpy of its pixels " + Ms(copies.Wall()), Fixed(ratio, 2) + "x", "≤ 3x",
+              Met(ratio <= 3)});
+}
+
+}  // namespace
+
+void GestureFigures(TestPictures& pictures, Report& report) {
+  Section("Gesture latency: 100 x 100 box created on 24 MP with 20 areas, release to repaint");
+  OffscreenEditor editor;
+  for (Format format : {Format::Png, Format::Jpeg}) {
+    const TestPicture* picture = pictures.Get(format, kWidth, kHeight);
+    if (picture) Latency(editor, *picture, report);
+  }
+  Scaling(editor, pictures, report);
+  WholePicture(editor, pictures, report);
+}
+
+}  // namespace bench

@@ -1,0 +1,116 @@
+#include "bench/offscreen_editor.h"
+
+#include <QCoreApplication>
+#include <QPaintEvent>
+#include <QPlainTextEdit>
+#include <QWidget>
+
+#include "app/control_numbers.h"
+#include "app/gestures.h"
+#include "app/main_window.h"
+#include "gui/gui.h"
+#include "zonemap/area_list.h"
+#include "zonemap/control.h"
+
+namespace bench {
+
+bool PaintProbe::eventFilter(QObject* /*watched*/, QEvent* event) {
+  if (event->type() == QEvent::Paint) {
+    ++paints;
+    for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
+      pixels += std::int64_t(r.width()) * r.height();
+  }
+  return false;
+}
+
+OffscreenEditor::OffscreenEditor() : probe_(new PaintProbe(QCoreApplication::instance())) {
+  zonemap::ClearAreas();
+  editor::CreateMainWindow();
+  Flush();
+}
+
+OffscreenEditor::~OffscreenEditor() {
+  ZonemapGadget_Free(editor::kPictureControl);
+  zonemap::ClearAreas();
+  gui::Shutdown();
+  delete probe_;
+}
+
+bool OffscreenEditor::Load(const std::string& path, bool reuse) {
+  zonemap::SetPictureReuse(reuse);
+  state_.endGesture();
+  ZonemapGadget_Free(editor::kPictureControl);
+  gui::CodeEditorWidget(editor::kCodeEditor)->clear();
+  state_.gadgetName = QStringLiteral("#AreaGadget");
+  state_.lineBase = 0;
+  ZonemapGadget(editor::kPictureControl, editor::kPictureX, editor::kPictureY, 0, 0, path, 1, 0);
+  if (!zonemap::Record(editor::kPictureControl) ||
+      !imaging::IsPicture(zonemap::Record(editor::kPictureControl)->image)) {
+    return false;
+  }
+  gui::ControlWidget(editor::kPictureControl)->installEventFilter(probe_);
+  Flush();
+
+  Mode(editor::kCreateOption);
+  for (int i = 0; i < kStandingAreas; ++i) {
+    const QPoint corner(160 + (i % 5) * 200, 20 + (i / 5) * 210);
+    if (i % 4 == 3) {
+      Mode(editor::kCircleOption);
+      Drag(corner + QPoint(75, 75), corner + QPoint(145, 75));  // radius 70
+    } else {
+      Mode(editor::kBoxOption);
+      Drag(corner, corner + QPoint(150, 150));
+    }
+  }
+  Mode(editor::kBoxOption);
+  Flush();
+  return true;
+}
+
+void OffscreenEditor::Send(int kind, int control, int type, QPoint point) {
+  gui::Event event;
+  event.kind = kind;
+  event.control = control;
+  event.type = type;
+  event.cursor = point + QPoint(editor::kPictureX, editor::kPictureY);
+  editor::HandleEvent(state_, event);
+}
+
+void OffscreenEditor::Press(QPoint point) {
+  Send(gui::kControlEvent, editor::kPictureControl, gui::kLeftPress, point);
+}
+
+void OffscreenEditor::Release(QPoint point) {
+  Send(gui::kLeftRelease, -1, 0, point);
+  Flush();
+}
+
+void OffscreenEditor::Drag(QPoint from, QPoint to) {
+  Press(from);
+  Release(to);
+}
+
+Elapsed OffscreenEditor::TimedRelease(QPoint point) {
+  probe_->Reset();
+  const Stopwatch stopwatch;
+  Send(gui::kLeftRelease, -1, 0, point);
+  lastHandlingMs_ = stopwatch.Read().wallMs;
+  Flush();
+  return stopwatch.Read();
+}
+
+void OffscreenEditor::Mode(int option) {
+  gui::SetControlState(option, 1);
+}
+
+void OffscreenEditor::Flush() {
+  // The window system's events (the window's exposure) and the posted ones (the update
+  // requests that paint), as the event loop takes them after each event.
+  QCoreApplication::processEvents();
+}
+
+std::size_t OffscreenEditor::AreaCount() const {
+  return zonemap::Areas().size();
+}
+
+}  // namespace bench
