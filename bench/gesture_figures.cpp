@@ -17,34 +17,51 @@ struct CycleTimes {
   int paints = 0;    // of the last create gesture
   std::int64_t paintedPixels = 0;
   bool countKept = true;  // every create added one area and every delete removed it
+
+  void Append(const CycleTimes& more) {
+    create.Append(more.create);
+    remove.Append(more.remove);
+    handling.Append(more.handling);
+    paints = more.paints;
+    paintedPixels = more.paintedPixels;
+    countKept = countKept && more.countKept;
+  }
 };
 
-// Creates a box from `from` to `to` and deletes it again with a click at `inside`, so that the
-// area count stays the same; times both releases, after two untimed rounds.
-CycleTimes CreateDeleteCycles(OffscreenEditor& editor, QPoint from, QPoint to, QPoint inside,
-                              int minReps, int maxReps, double budgetMs) {
+// A box drawn from `from` to `to`, and the click at `inside` that deletes it again.
+struct BoxGesture {
+  QPoint from, to, inside;
+};
+
+// The gesture of the latency figures: a 100 x 100 box inside the part of the picture that
+// the 800 x 600 window shows, clear of the standing areas.
+constexpr BoxGesture kSmallBox{{20, 20}, {120, 120}, {70, 70}};
+
+// Creates the box and deletes it again, so that the area count stays the same, `reps` times
+// after `warmUps` untimed rounds; times both releases.
+CycleTimes CreateDeleteCycles(OffscreenEditor& editor, const BoxGesture& box, int warmUps,
+                              int reps) {
   CycleTimes times;
   const std::size_t before = editor.AreaCount();
-  const auto once = [&] {
+  for (int i = -warmUps; i < reps; ++i) {
     editor.Mode(editor::kCreateOption);
-    editor.Press(from);
-    const Elapsed create = editor.TimedRelease(to);
-    times.handling.wall.push_back(editor.lastHandlingMs());
+    editor.Press(box.from);
+    const Elapsed create = editor.TimedRelease(box.to);
+    const double handling = editor.lastHandlingMs();
     times.paints = editor.probe().paints;
     times.paintedPixels = editor.probe().pixels;
     times.countKept = times.countKept && editor.AreaCount() == before + 1;
     editor.Mode(editor::kDeleteOption);
-    editor.Press(inside);
-    times.remove.Add(editor.TimedRelease(inside));
+    editor.Press(box.inside);
+    const Elapsed remove = editor.TimedRelease(box.inside);
     times.countKept = times.countKept && editor.AreaCount() == before;
-    editor.Mode(editor::kCreateOption);
-    return create;
-  };
-  once();
-  once();
-  times.remove = {};
-  times.handling = {};
-  times.create = Sample(minReps, maxReps, budgetMs, once);
+    if (i >= 0) {
+      times.create.Add(create);
+      times.handling.wall.push_back(handling);
+      times.remove.Add(remove);
+    }
+  }
+  editor.Mode(editor::kCreateOption);
   return times;
 }
 
@@ -58,18 +75,19 @@ void Describe(const std::string& what, const CycleTimes& t) {
          (t.countKept ? "" : "; WARNING: the area count did not come back as expected"));
 }
 
-// The gesture of the latency figures: a box from (20, 20) to (120, 120), inside the part of
-// the picture that the 800 x 600 window shows and clear of the standing areas.
-constexpr QPoint kBoxFrom{20, 20}, kBoxTo{120, 120}, kBoxInside{70, 70};
-
+// Rounds of both paths, so that a change in the machine's load touches each alike: our
+// path 40 times and the literal one twice a round, each after loading the picture afresh.
 void Latency(OffscreenEditor& editor, const TestPicture& picture, Report& report) {
   const std::string name = picture.format == Format::Png ? "PNG" : "JPEG";
   Detail(picture.Describe());
-  if (!editor.Load(picture.path, true)) return Detail("the picture did not load");
-  const CycleTimes ours = CreateDeleteCycles(editor, kBoxFrom, kBoxTo, kBoxInside, 20, 200, 10000);
+  CycleTimes ours, literal;
+  for (int round = 0; round < 5; ++round) {
+    if (!editor.Load(picture.path, true)) return Detail("the picture did not load");
+    ours.Append(CreateDeleteCycles(editor, kSmallBox, 2, 40));
+    if (!editor.Load(picture.path, false)) return Detail("the picture did not load");
+    literal.Append(CreateDeleteCycles(editor, kSmallBox, 0, 2));
+  }
   Describe("ours   ", ours);
-  editor.Load(picture.path, false);
-  const CycleTimes literal = CreateDeleteCycles(editor, kBoxFrom, kBoxTo, kBoxInside, 3, 9, 15000);
   Describe("literal", literal);
 
   const double oursMs = ours.create.Wall(), literalMs = literal.create.Wall();
@@ -90,11 +108,10 @@ void Scaling(OffscreenEditor& editor, TestPictures& pictures, Report& report) {
   }
   // Rounds over all sizes, so that a change in the machine's load touches each size alike.
   std::vector<Samples> samples(scaled.size());
-  for (int round = 0; round < 5; ++round) {
+  for (int round = 0; round < 8; ++round) {
     for (std::size_t i = 0; i < scaled.size(); ++i) {
       if (!editor.Load(scaled[i]->path, true)) return Detail("a picture did not load");
-      samples[i].Append(
-          CreateDeleteCycles(editor, kBoxFrom, kBoxTo, kBoxInside, 10, 10, 1e9).create);
+      samples[i].Append(CreateDeleteCycles(editor, kSmallBox, 2, 10).create);
     }
   }
   std::vector<double> medians;
@@ -115,7 +132,7 @@ Samples Copies(std::size_t bytes) {
   std::unique_ptr<std::uint8_t[]> from(new std::uint8_t[bytes]), to(new std::uint8_t[bytes]);
   std::memset(from.get(), 1, bytes);
   std::memset(to.get(), 0, bytes);
-  const Samples copies = Sample(7, 7, 0, [&] {
+  const Samples copies = Sample(9, 9, 0, [&] {
     const Stopwatch stopwatch;
     std::memcpy(to.get(), from.get(), bytes);
     asm volatile("" : : "r"(to.get()) : "memory");  // the copy must happen
@@ -130,8 +147,8 @@ void WholePicture(OffscreenEditor& editor, TestPictures& pictures, Report& repor
   const TestPicture* picture = pictures.Get(Format::Jpeg, kWidth, kHeight);
   if (!picture || !editor.Load(picture->path, true)) return Detail("the picture did not load");
   // A box is strict on its sides: from (-1, -1) to (width, height) it covers every pixel.
-  const CycleTimes t = CreateDeleteCycles(editor, {-1, -1}, {kWidth, kHeight},
-                                          {kWidth - 10, kHeight - 10}, 5, 15, 15000);
+  const CycleTimes t =
+      CreateDeleteCycles(editor, {{-1, -1}, {kWidth, kHeight}, {kWidth - 10, kHeight - 10}}, 1, 7);
   Describe("ours", t);
   const Samples copies = Copies(std::size_t(kWidth) * kHeight * 4);
   const double ratio = t.create.Wall() / copies.Wall();
