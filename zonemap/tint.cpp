@@ -1,9 +1,12 @@
 #include "zonemap/tint.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "zonemap/area_list.h"
 
@@ -15,9 +18,6 @@ namespace {
 struct Bounds {
   std::int64_t left, top, right, bottom;
   bool empty() const { return left > right || top > bottom; }
-  bool intersects(const Bounds& o) const {
-    return left <= o.right && o.left <= right && top <= o.bottom && o.top <= bottom;
-  }
 };
 
 Bounds AreaBounds(const ZonemapArea& a) {
@@ -59,10 +59,25 @@ int TintAmount(std::int32_t tint) {
   return tint == -1 ? -40 : tint == 1 ? 40 : 0;
 }
 
-// Tints a run of pixels. Plain arithmetic rather than a table, so the compiler can
-// vectorise it: a whole-picture area costs little more than copying the picture.
+// Tints a run of pixels: each of red, green and blue moves by `amount` and is clamped to
+// 1..255; alpha stays. Sixteen bytes at a time with saturating byte arithmetic where SSE2 is
+// there, so a whole-picture area costs about what copying the picture costs.
 static void TintRun(std::uint32_t* pixels, std::int64_t count, int amount) {
-  for (std::int64_t i = 0; i < count; ++i) {
+  std::int64_t i = 0;
+#ifdef __SSE2__
+  // Pixels are 0xAARRGGBB, so in memory B, G, R, A: the masks leave every fourth byte alone.
+  const auto channels = [](int value) { return _mm_set1_epi32(value * 0x010101); };
+  const __m128i add = channels(std::max(amount, 0));
+  const __m128i subtract = channels(std::max(-amount, 0));
+  const __m128i floor = channels(1);
+  for (; i + 4 <= count; i += 4) {
+    auto* at = reinterpret_cast<__m128i*>(pixels + i);
+    __m128i v = _mm_loadu_si128(at);
+    v = _mm_subs_epu8(_mm_adds_epu8(v, add), subtract);
+    _mm_storeu_si128(at, _mm_max_epu8(v, floor));
+  }
+#endif
+  for (; i < count; ++i) {
     const std::uint32_t p = pixels[i];
     const int r = std::clamp(int((p >> 16) & 0xFF) + amount, 1, 255);
     const int g = std::clamp(int((p >> 8) & 0xFF) + amount, 1, 255);
@@ -75,41 +90,58 @@ static void TintRun(std::uint32_t* pixels, std::int64_t count, int amount) {
 std::vector<QRect> TintAreas(imaging::Picture& picture,
                              const std::vector<const ZonemapArea*>& areas, int amount) {
   std::vector<QRect> written;
-  if (!picture.pixels) return written;
+  if (!picture.pixels || areas.empty()) return written;
 
   std::vector<Bounds> bounds;
   bounds.reserve(areas.size());
-  for (const ZonemapArea* a : areas) bounds.push_back(Clip(AreaBounds(*a), picture));
+  Bounds rows{0, picture.height, 0, -1};  // only top and bottom are used
+  for (const ZonemapArea* a : areas) {
+    bounds.push_back(Clip(AreaBounds(*a), picture));
+    if (!bounds.back().empty()) {
+      rows.top = std::min(rows.top, bounds.back().top);
+      rows.bottom = std::max(rows.bottom, bounds.back().bottom);
+    }
+  }
 
-  std::vector<std::size_t> earlier;  // earlier areas that may already have tinted a pixel
-  for (std::size_t k = 0; k < areas.size(); ++k) {
-    const ZonemapArea& area = *areas[k];
-    const Bounds& b = bounds[k];
-    if (b.empty()) continue;
-    earlier.clear();
-    for (std::size_t j = 0; j < k; ++j) {
-      if (!bounds[j].empty() && bounds[j].intersects(b)) earlier.push_back(j);
-    }
-    Bounds touched{b.right + 1, b.bottom + 1, b.left - 1, b.top - 1};
-    for (std::int64_t py = b.top; py <= b.bottom; ++py) {
-      const auto [from, to] = RowSpan(area, b, py);
+  // Row by row, the spans the areas cover are merged first, so that a pixel covered by
+  // several areas is tinted once and the cost stays that of the pixels covered.
+  struct Span {
+    std::int64_t from, to;
+  };
+  std::vector<Span> spans;
+  std::vector<Bounds> touched(areas.size(), Bounds{picture.width, picture.height, -1, -1});
+  for (std::int64_t py = rows.top; py <= rows.bottom; ++py) {
+    spans.clear();
+    for (std::size_t k = 0; k < areas.size(); ++k) {
+      const Bounds& b = bounds[k];
+      if (b.empty() || py < b.top || py > b.bottom) continue;
+      const auto [from, to] = RowSpan(*areas[k], b, py);
       if (from > to) continue;
-      std::uint32_t* row = picture.row(int(py));
-      if (earlier.empty()) {
-        TintRun(row + from, to - from + 1, amount);
-      } else {
-        for (std::int64_t px = from; px <= to; ++px) {
-          const bool done = std::any_of(earlier.begin(), earlier.end(),
-                                        [&](std::size_t j) { return Contains(*areas[j], px, py); });
-          if (!done) TintRun(row + px, 1, amount);
-        }
-      }
-      touched = {std::min(touched.left, from), std::min(touched.top, py),
-                 std::max(touched.right, to), std::max(touched.bottom, py)};
+      spans.push_back({from, to});
+      Bounds& t = touched[k];
+      t = {std::min(t.left, from), std::min(t.top, py), std::max(t.right, to),
+           std::max(t.bottom, py)};
     }
-    if (!touched.empty()) {
-      written.push_back(QRect(QPoint(int(touched.left), int(touched.top)),
-                              QPoint(int(touched.right), int(touched.bottom))));
+    if (spans.empty()) continue;
+    std::sort(spans.begin(), spans.end(),
+              [](const Span& a, const Span& b) { return a.from < b.from; });
+    std::uint32_t* row = picture.row(int(py));
+    Span run = spans.front();
+    for (const Span& span : spans) {
+      if (span.from > run.to + 1) {
+        TintRun(row + run.from, run.to - run.from + 1, amount);
+        run = span;
+      } else {
+        run.to = std::max(run.to, span.to);
+      }
+    }
+    TintRun(row + run.from, run.to - run.from + 1, amount);
+  }
+
+  for (const Bounds& t : touched) {
+    if (!t.empty()) {
+      written.push_back(
+          QRect(QPoint(int(t.left), int(t.top)), QPoint(int(t.right), int(t.bottom))));
     }
   }
   return written;

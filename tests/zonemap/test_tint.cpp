@@ -80,6 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
         RegionCase{"same box twice", {Box(2, 2, 9, 9), Box(2, 2, 9, 9)}},
         RegionCase{"outside the picture", {Box(100, 100, 10, 10), Circle(-50, -50, 20)}},
         RegionCase{"huge circle", {Circle(20, 15, 2147483647)}},
+        RegionCase{"many overlapping",
+                   {Box(0, 0, 30, 20), Circle(10, 10, 6), Box(5, 5, 3, 30), Circle(30, 20, 12),
+                    Box(-5, 12, 60, 2), Box(20, 0, 1, 30), Circle(25, 5, 0), Box(8, 8, 20, 3),
+                    Circle(0, 0, 9), Box(35, 25, 10, 10)}},
         RegionCase{"other type", {{.x = 0, .y = 0, .height = 30, .width = 40, .type = 5}}}),
     [](const auto& info) {
       std::string name = info.param.name;
@@ -103,6 +107,29 @@ TEST(Tint, ChannelsClampBetweenOneAnd255) {
     EXPECT_EQ(picture.row(1)[1], imaging::Argb(0x42, c.to, c.to, c.to))
         << c.amount << " on " << int(c.from);
     EXPECT_EQ(picture.row(0)[0], imaging::Argb(0x42, c.from, c.from, c.from));
+  }
+}
+
+// Long runs go through the vectorised path: every channel value, every amount, alpha kept.
+TEST(Tint, LongRunsFollowTheSameRule) {
+  for (int amount : {40, -40, 0}) {
+    imaging::Picture picture = *imaging::AllocatePicture(259, 1, true);
+    for (int x = 0; x < 259; ++x) {
+      picture.row(0)[x] = imaging::Argb(std::uint32_t(x * 7) & 0xFF, std::uint32_t(x) & 0xFF,
+                                        std::uint32_t(255 - x % 256), std::uint32_t(x * 3) & 0xFF);
+    }
+    const std::vector<std::uint32_t> before(picture.row(0), picture.row(0) + 259);
+    const ZonemapArea box = Box(-1, -1, 261, 2);
+    zonemap::TintAreas(picture, {&box}, amount);
+    for (int x = 0; x < 259; ++x) {
+      const std::uint32_t was = before[std::size_t(x)], now = picture.row(0)[x];
+      ASSERT_EQ(now >> 24, was >> 24);
+      for (int shift : {0, 8, 16}) {
+        const int channel = int((was >> shift) & 0xFF);
+        ASSERT_EQ(int((now >> shift) & 0xFF), std::clamp(channel + amount, 1, 255))
+            << "amount " << amount << " at " << x;
+      }
+    }
   }
 }
 
