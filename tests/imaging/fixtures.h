@@ -1,12 +1,19 @@
 #pragma once
 // Access to the committed picture fixtures.
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "imaging/sniff.h"
 
@@ -27,11 +34,70 @@ inline std::optional<imaging::Picture> Load(const std::string& relative) {
   return imaging::ReadPicture(Path(relative).c_str());
 }
 
+// Everything the process writes to stdout and stderr while `run` runs, C libraries included.
+// Under AddressSanitizer the streams are left alone, so that its reports stay visible; the
+// plain build checks the silence.
+inline std::string OutputDuring(const std::function<void()>& run) {
+#if defined(__SANITIZE_ADDRESS__)
+  run();
+  return {};
+#else
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::FILE* sink = std::tmpfile();
+  if (!sink) return "(no temporary file to capture output)";
+  const int saved_out = dup(1), saved_err = dup(2);
+  dup2(fileno(sink), 1);
+  dup2(fileno(sink), 2);
+  run();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  dup2(saved_out, 1);
+  dup2(saved_err, 2);
+  close(saved_out);
+  close(saved_err);
+  std::string text;
+  std::rewind(sink);
+  for (int c; (c = std::fgetc(sink)) != EOF;) text += char(c);
+  std::fclose(sink);
+  return text;
+#endif
+}
+
+// Load() that also fails the test when anything is printed.
+inline std::optional<imaging::Picture> LoadSilently(const std::string& relative) {
+  std::optional<imaging::Picture> picture;
+  EXPECT_EQ(OutputDuring([&] { picture = Load(relative); }), "") << relative;
+  return picture;
+}
+
+// Compares with 8-bit R,G,B,A per pixel, rows top first, each channel within the tolerance.
+inline void ExpectRgbaPixels(const imaging::Picture& picture, const std::vector<std::uint8_t>& rgba,
+                             int tolerance = 0) {
+  ASSERT_EQ(rgba.size(), std::size_t(picture.width) * std::size_t(picture.height) * 4);
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const std::uint8_t* p = &rgba[(std::size_t(y) * std::size_t(picture.width) + x) * 4];
+      const std::uint32_t got = picture.row(y)[x];
+      const int channels[4][2] = {{int(got >> 16 & 0xFF), p[0]},
+                                  {int(got >> 8 & 0xFF), p[1]},
+                                  {int(got & 0xFF), p[2]},
+                                  {int(got >> 24), p[3]}};
+      for (const auto& [actual, expected] : channels) {
+        ASSERT_LE(std::abs(actual - expected), tolerance)
+            << "pixel (" << x << ", " << y << ") is " << std::hex << got;
+      }
+    }
+  }
+}
+
 // The pattern that common/pattern.py writes: pixel (x, y) as 0xRRGGBB, and its alpha.
 inline std::uint32_t PatternRgb(int x, int y) {
   return std::uint32_t((x * 37 + y * 11) % 256) << 16 | std::uint32_t((x * 5 + y * 67) % 256) << 8 |
          std::uint32_t((x * 101 + y * 13 + 7) % 256);
 }
-inline std::uint32_t PatternAlpha(int x, int y) { return std::uint32_t((x * 29 + y * 47 + 3) % 256); }
+inline std::uint32_t PatternAlpha(int x, int y) {
+  return std::uint32_t((x * 29 + y * 47 + 3) % 256);
+}
 
 }  // namespace fixtures

@@ -1,6 +1,5 @@
 // The JPEG decoder: colour models and codings against reference pixels, and damaged files.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
@@ -16,32 +15,9 @@ using imaging::DecodeJpeg;
 using imaging::DecodeResult;
 using imaging::Picture;
 
-// Everything the process writes to stdout and stderr while `run` runs, C libraries included.
-std::string OutputDuring(const std::function<void()>& run) {
-  std::fflush(stdout);
-  std::fflush(stderr);
-  std::FILE* sink = std::tmpfile();
-  if (!sink) return "(no temporary file to capture output)";
-  const int saved_out = dup(1), saved_err = dup(2);
-  dup2(fileno(sink), 1);
-  dup2(fileno(sink), 2);
-  run();
-  std::fflush(stdout);
-  std::fflush(stderr);
-  dup2(saved_out, 1);
-  dup2(saved_err, 2);
-  close(saved_out);
-  close(saved_err);
-  std::string text;
-  std::rewind(sink);
-  for (int c; (c = std::fgetc(sink)) != EOF;) text += char(c);
-  std::fclose(sink);
-  return text;
-}
-
 DecodeResult QuietDecode(const std::vector<std::uint8_t>& file) {
   DecodeResult result;
-  EXPECT_EQ(OutputDuring([&] { result = DecodeJpeg(file); }), "");
+  EXPECT_EQ(fixtures::OutputDuring([&] { result = DecodeJpeg(file); }), "");
   return result;
 }
 
@@ -149,7 +125,8 @@ TEST_P(JpegBad, GivesTheExpectedOutcomeSilently) {
     EXPECT_TRUE(AllOpaque(*result.picture));
   }
   std::optional<Picture> loaded;
-  EXPECT_EQ(OutputDuring([&] { loaded = fixtures::Load(std::string("jpeg/") + c.file); }), "");
+  EXPECT_EQ(fixtures::OutputDuring([&] { loaded = fixtures::Load(std::string("jpeg/") + c.file); }),
+            "");
   EXPECT_EQ(bool(loaded), c.outcome == Outcome::Picture);
 }
 

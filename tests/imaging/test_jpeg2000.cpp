@@ -1,7 +1,6 @@
 // The JPEG 2000 decoder: component layouts and precisions against the coded pattern, and
 // damaged or hostile code streams.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
@@ -17,32 +16,9 @@ using imaging::DecodeJpeg2000;
 using imaging::DecodeResult;
 using imaging::Picture;
 
-// Everything the process writes to stdout and stderr while `run` runs, C libraries included.
-std::string OutputDuring(const std::function<void()>& run) {
-  std::fflush(stdout);
-  std::fflush(stderr);
-  std::FILE* sink = std::tmpfile();
-  if (!sink) return "(no temporary file to capture output)";
-  const int saved_out = dup(1), saved_err = dup(2);
-  dup2(fileno(sink), 1);
-  dup2(fileno(sink), 2);
-  run();
-  std::fflush(stdout);
-  std::fflush(stderr);
-  dup2(saved_out, 1);
-  dup2(saved_err, 2);
-  close(saved_out);
-  close(saved_err);
-  std::string text;
-  std::rewind(sink);
-  for (int c; (c = std::fgetc(sink)) != EOF;) text += char(c);
-  std::fclose(sink);
-  return text;
-}
-
 DecodeResult QuietDecode(const std::vector<std::uint8_t>& file) {
   DecodeResult result;
-  EXPECT_EQ(OutputDuring([&] { result = DecodeJpeg2000(file); }), "");
+  EXPECT_EQ(fixtures::OutputDuring([&] { result = DecodeJpeg2000(file); }), "");
   return result;
 }
 
@@ -121,7 +97,7 @@ TEST(Jpeg2000, LoadsThroughTheStore) {
 TEST(Jpeg2000, Jp2ContainerGivesNoPicture) {
   EXPECT_FALSE(QuietDecode(fixtures::Bytes("jpeg2000/container.jp2")).recognised);
   std::optional<Picture> loaded;
-  EXPECT_EQ(OutputDuring([&] { loaded = fixtures::Load("jpeg2000/container.jp2"); }), "");
+  EXPECT_EQ(fixtures::OutputDuring([&] { loaded = fixtures::Load("jpeg2000/container.jp2"); }), "");
   EXPECT_FALSE(loaded);
 }
 
@@ -151,7 +127,9 @@ TEST_P(Jpeg2000Bad, GivesTheExpectedOutcomeSilently) {
   EXPECT_TRUE(result.recognised);
   EXPECT_EQ(bool(result.picture), c.outcome == Outcome::Picture);
   std::optional<Picture> loaded;
-  EXPECT_EQ(OutputDuring([&] { loaded = fixtures::Load(std::string("jpeg2000/") + c.file); }), "");
+  EXPECT_EQ(
+      fixtures::OutputDuring([&] { loaded = fixtures::Load(std::string("jpeg2000/") + c.file); }),
+      "");
   EXPECT_EQ(bool(loaded), c.outcome == Outcome::Picture);
 }
 

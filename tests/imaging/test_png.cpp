@@ -1,7 +1,6 @@
 // PNG decoding: every colour type and bit depth to exact 8-bit pixels, and damaged files
 // that give no picture, all without a word on stdout or stderr.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
@@ -15,52 +14,6 @@
 namespace {
 
 using imaging::Picture;
-
-// What the code run writes to stdout and stderr. Under AddressSanitizer the streams are left
-// alone, so that its reports stay visible; the plain build checks the silence.
-std::string CapturedOutput(const std::function<void()>& run) {
-#if defined(__SANITIZE_ADDRESS__)
-  run();
-  return {};
-#else
-  std::fflush(stdout);
-  std::fflush(stderr);
-  std::FILE* sink = std::tmpfile();
-  const int saved_out = dup(1), saved_err = dup(2);
-  dup2(fileno(sink), 1);
-  dup2(fileno(sink), 2);
-  run();
-  std::fflush(stdout);
-  std::fflush(stderr);
-  dup2(saved_out, 1);
-  dup2(saved_err, 2);
-  close(saved_out);
-  close(saved_err);
-  std::string text;
-  std::rewind(sink);
-  for (int c; (c = std::fgetc(sink)) != EOF;) text += char(c);
-  std::fclose(sink);
-  return text;
-#endif
-}
-
-std::optional<Picture> LoadSilently(const std::string& fixture) {
-  std::optional<Picture> picture;
-  EXPECT_EQ(CapturedOutput([&] { picture = fixtures::Load(fixture); }), "") << fixture;
-  return picture;
-}
-
-// Compares with 8-bit R,G,B,A per pixel, rows top first.
-void ExpectPixels(const Picture& picture, const std::vector<std::uint8_t>& rgba) {
-  ASSERT_EQ(rgba.size(), std::size_t(picture.width) * std::size_t(picture.height) * 4);
-  for (int y = 0; y < picture.height; ++y) {
-    for (int x = 0; x < picture.width; ++x) {
-      const std::uint8_t* p = &rgba[(std::size_t(y) * picture.width + x) * 4];
-      ASSERT_EQ(picture.row(y)[x], imaging::Argb(p[3], p[0], p[1], p[2]))
-          << "pixel (" << x << ", " << y << ")";
-    }
-  }
-}
 
 struct Good {
   const char* name;
@@ -93,13 +46,15 @@ class PngGood : public testing::TestWithParam<Good> {};
 
 TEST_P(PngGood, DecodesExactPixels) {
   const Good& good = GetParam();
-  const std::optional<Picture> picture = LoadSilently(std::string("png/") + good.name + ".png");
+  const std::optional<Picture> picture =
+      fixtures::LoadSilently(std::string("png/") + good.name + ".png");
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->width, 19);
   EXPECT_EQ(picture->height, 11);
   EXPECT_EQ(picture->alpha, good.alpha);
-  ExpectPixels(*picture, fixtures::Bytes(std::string("png/") +
-                                         (good.expected ? good.expected : good.name) + ".rgba"));
+  fixtures::ExpectRgbaPixels(
+      *picture,
+      fixtures::Bytes(std::string("png/") + (good.expected ? good.expected : good.name) + ".rgba"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, PngGood, testing::ValuesIn(kGood),
@@ -129,10 +84,10 @@ class PngBad : public testing::TestWithParam<Bad> {};
 TEST_P(PngBad, GivesNoPicture) {
   const Bad& bad = GetParam();
   const std::string fixture = std::string("png/bad_") + bad.name + ".png";
-  EXPECT_FALSE(LoadSilently(fixture));
+  EXPECT_FALSE(fixtures::LoadSilently(fixture));
   const std::vector<std::uint8_t> bytes = fixtures::Bytes(fixture);
   imaging::DecodeResult result;
-  EXPECT_EQ(CapturedOutput([&] { result = imaging::DecodePng(bytes); }), "");
+  EXPECT_EQ(fixtures::OutputDuring([&] { result = imaging::DecodePng(bytes); }), "");
   EXPECT_EQ(result.recognised, bad.recognised);
   EXPECT_FALSE(result.picture);
 }
@@ -165,8 +120,8 @@ void FixCrcs(std::vector<std::uint8_t>& png) {
 #if !defined(__SANITIZE_ADDRESS__)
 // The silence checks would see a message.
 TEST(PngDamage, SilenceChecksSeeOutput) {
-  EXPECT_EQ(CapturedOutput([] { std::fputs("out", stdout); }), "out");
-  EXPECT_EQ(CapturedOutput([] { std::fputs("err", stderr); }), "err");
+  EXPECT_EQ(fixtures::OutputDuring([] { std::fputs("out", stdout); }), "out");
+  EXPECT_EQ(fixtures::OutputDuring([] { std::fputs("err", stderr); }), "err");
 }
 #endif
 
@@ -185,7 +140,7 @@ TEST(PngDamage, MutatedFilesDecodeSilently) {
       if (round % 5 == 0) file.resize(8 + random() % (file.size() - 8));
       if (round % 2 == 0) FixCrcs(file);
       std::optional<Picture> picture;
-      ASSERT_EQ(CapturedOutput([&] { picture = imaging::DecodePicture(file); }), "")
+      ASSERT_EQ(fixtures::OutputDuring([&] { picture = imaging::DecodePicture(file); }), "")
           << good.name << " round " << round;
       if (picture) {
         EXPECT_LE(std::uint64_t(picture->width) * picture->height, 1u << 20);

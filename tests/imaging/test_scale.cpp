@@ -13,9 +13,10 @@ imaging::Picture Make(int width, int height, std::initializer_list<std::uint32_t
 
 TEST(Scale, HalvingAveragesEachBlock) {
   const imaging::Picture source =
-      Make(4, 2, {imaging::Rgb(0, 0, 0), imaging::Rgb(100, 0, 0), imaging::Rgb(0, 200, 0),
-                  imaging::Rgb(0, 200, 0), imaging::Rgb(100, 0, 0), imaging::Rgb(0, 0, 0),
-                  imaging::Rgb(0, 0, 40), imaging::Rgb(0, 0, 40)});
+      Make(4, 2,
+           {imaging::Rgb(0, 0, 0), imaging::Rgb(100, 0, 0), imaging::Rgb(0, 200, 0),
+            imaging::Rgb(0, 200, 0), imaging::Rgb(100, 0, 0), imaging::Rgb(0, 0, 0),
+            imaging::Rgb(0, 0, 40), imaging::Rgb(0, 0, 40)});
   std::optional<imaging::Picture> half = imaging::Scale(source, 2, 1);
   ASSERT_TRUE(half);
   EXPECT_EQ(half->row(0)[0], imaging::Rgb(50, 0, 0));

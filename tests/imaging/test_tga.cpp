@@ -1,7 +1,6 @@
 // TGA decoding: true-colour pictures, plain and run-length encoded, in every depth and
 // origin; other TGA types are not recognised; damaged files give no picture, quietly.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -16,52 +15,6 @@
 namespace {
 
 using imaging::Picture;
-
-// What the code run writes to stdout and stderr. Under AddressSanitizer the streams are left
-// alone, so that its reports stay visible; the plain build checks the silence.
-std::string CapturedOutput(const std::function<void()>& run) {
-#if defined(__SANITIZE_ADDRESS__)
-  run();
-  return {};
-#else
-  std::fflush(stdout);
-  std::fflush(stderr);
-  std::FILE* sink = std::tmpfile();
-  const int saved_out = dup(1), saved_err = dup(2);
-  dup2(fileno(sink), 1);
-  dup2(fileno(sink), 2);
-  run();
-  std::fflush(stdout);
-  std::fflush(stderr);
-  dup2(saved_out, 1);
-  dup2(saved_err, 2);
-  close(saved_out);
-  close(saved_err);
-  std::string text;
-  std::rewind(sink);
-  for (int c; (c = std::fgetc(sink)) != EOF;) text += char(c);
-  std::fclose(sink);
-  return text;
-#endif
-}
-
-std::optional<Picture> LoadSilently(const std::string& fixture) {
-  std::optional<Picture> picture;
-  EXPECT_EQ(CapturedOutput([&] { picture = fixtures::Load(fixture); }), "") << fixture;
-  return picture;
-}
-
-// Compares with 8-bit R,G,B,A per pixel, rows top first.
-void ExpectPixels(const Picture& picture, const std::vector<std::uint8_t>& rgba) {
-  ASSERT_EQ(rgba.size(), std::size_t(picture.width) * std::size_t(picture.height) * 4);
-  for (int y = 0; y < picture.height; ++y) {
-    for (int x = 0; x < picture.width; ++x) {
-      const std::uint8_t* p = &rgba[(std::size_t(y) * picture.width + x) * 4];
-      ASSERT_EQ(picture.row(y)[x], imaging::Argb(p[3], p[0], p[1], p[2]))
-          << "pixel (" << x << ", " << y << ")";
-    }
-  }
-}
 
 struct Good {
   const char* name;
@@ -94,13 +47,15 @@ class TgaGood : public testing::TestWithParam<Good> {};
 
 TEST_P(TgaGood, DecodesExactPixels) {
   const Good& good = GetParam();
-  const std::optional<Picture> picture = LoadSilently(std::string("tga/") + good.name + ".tga");
+  const std::optional<Picture> picture =
+      fixtures::LoadSilently(std::string("tga/") + good.name + ".tga");
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->width, 19);
   EXPECT_EQ(picture->height, 11);
   EXPECT_EQ(picture->alpha, good.alpha);
-  ExpectPixels(*picture, fixtures::Bytes(std::string("tga/") +
-                                         (good.expected ? good.expected : good.name) + ".rgba"));
+  fixtures::ExpectRgbaPixels(
+      *picture,
+      fixtures::Bytes(std::string("tga/") + (good.expected ? good.expected : good.name) + ".rgba"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, TgaGood, testing::ValuesIn(kGood),
@@ -134,7 +89,7 @@ class TgaBad : public testing::TestWithParam<Bad> {};
 TEST_P(TgaBad, GivesNoPicture) {
   const Bad& bad = GetParam();
   const std::string fixture = std::string("tga/") + bad.name + ".tga";
-  EXPECT_FALSE(LoadSilently(fixture));
+  EXPECT_FALSE(fixtures::LoadSilently(fixture));
   const imaging::DecodeResult result = imaging::DecodeTga(fixtures::Bytes(fixture));
   EXPECT_EQ(result.recognised, bad.recognised);
   EXPECT_FALSE(result.picture);
@@ -183,7 +138,7 @@ TEST(TgaDamage, MutatedFilesDecodeSilently) {
       for (int i = 0; i < flips; ++i) file[random() % file.size()] ^= 1u << random() % 8;
       if (round % 5 == 0) file.resize(random() % file.size());
       std::optional<Picture> picture;
-      ASSERT_EQ(CapturedOutput([&] { picture = imaging::DecodePicture(file); }), "")
+      ASSERT_EQ(fixtures::OutputDuring([&] { picture = imaging::DecodePicture(file); }), "")
           << good.name << " round " << round;
     }
   }

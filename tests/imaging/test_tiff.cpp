@@ -1,7 +1,6 @@
 // TIFF decoding: the first image through libtiff for each codec and layout, the two
 // compressions that are not read, and damaged files, all without a word on stdout or stderr.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,59 +15,6 @@
 namespace {
 
 using imaging::Picture;
-
-// What the code run writes to stdout and stderr. Under AddressSanitizer the streams are left
-// alone, so that its reports stay visible; the plain build checks the silence.
-std::string CapturedOutput(const std::function<void()>& run) {
-#if defined(__SANITIZE_ADDRESS__)
-  run();
-  return {};
-#else
-  std::fflush(stdout);
-  std::fflush(stderr);
-  std::FILE* sink = std::tmpfile();
-  const int saved_out = dup(1), saved_err = dup(2);
-  dup2(fileno(sink), 1);
-  dup2(fileno(sink), 2);
-  run();
-  std::fflush(stdout);
-  std::fflush(stderr);
-  dup2(saved_out, 1);
-  dup2(saved_err, 2);
-  close(saved_out);
-  close(saved_err);
-  std::string text;
-  std::rewind(sink);
-  for (int c; (c = std::fgetc(sink)) != EOF;) text += char(c);
-  std::fclose(sink);
-  return text;
-#endif
-}
-
-std::optional<Picture> LoadSilently(const std::string& fixture) {
-  std::optional<Picture> picture;
-  EXPECT_EQ(CapturedOutput([&] { picture = fixtures::Load(fixture); }), "") << fixture;
-  return picture;
-}
-
-// Compares with 8-bit R,G,B,A per pixel, rows top first, each channel within the tolerance.
-void ExpectPixels(const Picture& picture, const std::vector<std::uint8_t>& rgba, int tolerance) {
-  ASSERT_EQ(rgba.size(), std::size_t(picture.width) * std::size_t(picture.height) * 4);
-  for (int y = 0; y < picture.height; ++y) {
-    for (int x = 0; x < picture.width; ++x) {
-      const std::uint8_t* p = &rgba[(std::size_t(y) * picture.width + x) * 4];
-      const std::uint32_t got = picture.row(y)[x];
-      const int channels[4][2] = {{int(got >> 16 & 0xFF), p[0]},
-                                  {int(got >> 8 & 0xFF), p[1]},
-                                  {int(got & 0xFF), p[2]},
-                                  {int(got >> 24), p[3]}};
-      for (const auto& [actual, expected] : channels) {
-        ASSERT_LE(std::abs(actual - expected), tolerance)
-            << "pixel (" << x << ", " << y << ") is " << std::hex << got;
-      }
-    }
-  }
-}
 
 struct Good {
   const char* name;
@@ -99,13 +45,14 @@ class TiffGood : public testing::TestWithParam<Good> {};
 
 TEST_P(TiffGood, DecodesThePixels) {
   const Good& good = GetParam();
-  const std::optional<Picture> picture = LoadSilently(std::string("tiff/") + good.name + ".tif");
+  const std::optional<Picture> picture =
+      fixtures::LoadSilently(std::string("tiff/") + good.name + ".tif");
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->width, 19);
   EXPECT_EQ(picture->height, 11);
   EXPECT_EQ(picture->alpha, good.alpha);
-  ExpectPixels(*picture, fixtures::Bytes(std::string("tiff/") + good.expected + ".rgba"),
-               good.tolerance);
+  fixtures::ExpectRgbaPixels(
+      *picture, fixtures::Bytes(std::string("tiff/") + good.expected + ".rgba"), good.tolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, TiffGood, testing::ValuesIn(kGood),
@@ -135,10 +82,10 @@ class TiffBad : public testing::TestWithParam<Bad> {};
 TEST_P(TiffBad, GivesNoPicture) {
   const Bad& bad = GetParam();
   const std::string fixture = std::string("tiff/") + bad.name + ".tif";
-  EXPECT_FALSE(LoadSilently(fixture));
+  EXPECT_FALSE(fixtures::LoadSilently(fixture));
   const std::vector<std::uint8_t> bytes = fixtures::Bytes(fixture);
   imaging::DecodeResult result;
-  EXPECT_EQ(CapturedOutput([&] { result = imaging::DecodeTiff(bytes); }), "");
+  EXPECT_EQ(fixtures::OutputDuring([&] { result = imaging::DecodeTiff(bytes); }), "");
   EXPECT_EQ(result.recognised, bad.recognised);
   EXPECT_FALSE(result.picture);
 }
@@ -148,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, TiffBad, testing::ValuesIn(kBad),
 
 // Damaged JPEG data only makes libjpeg warn: whatever it makes of it, it does so quietly.
 TEST(TiffDamage, FlippedJpegDataIsQuiet) {
-  LoadSilently("tiff/bad_flipped_jpeg.tif");
+  fixtures::LoadSilently("tiff/bad_flipped_jpeg.tif");
 }
 
 // Random damage to every good file: a picture or none, never a crash or a message.
@@ -164,7 +111,7 @@ TEST(TiffDamage, MutatedFilesDecodeSilently) {
       for (int i = 0; i < flips; ++i) file[4 + random() % (file.size() - 4)] ^= 1u << random() % 8;
       if (round % 5 == 0) file.resize(4 + random() % (file.size() - 4));
       std::optional<Picture> picture;
-      ASSERT_EQ(CapturedOutput([&] { picture = imaging::DecodePicture(file); }), "")
+      ASSERT_EQ(fixtures::OutputDuring([&] { picture = imaging::DecodePicture(file); }), "")
           << good.name << " round " << round;
     }
   }
