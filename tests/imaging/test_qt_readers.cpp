@@ -1,43 +1,10 @@
 // BMP and icon files, read through Qt's readers.
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <functional>
-#include <string>
 
 #include "fixtures.h"
 #include "imaging/decoders.h"
 
 namespace {
-
-// What the code run writes to stdout and stderr. Under AddressSanitizer the streams are left
-// alone, so that its reports stay visible; the plain build checks the silence.
-std::string CapturedOutput(const std::function<void()>& run) {
-#if defined(__SANITIZE_ADDRESS__)
-  run();
-  return {};
-#else
-  std::fflush(stdout);
-  std::fflush(stderr);
-  std::FILE* sink = std::tmpfile();
-  const int saved_out = dup(1), saved_err = dup(2);
-  dup2(fileno(sink), 1);
-  dup2(fileno(sink), 2);
-  run();
-  std::fflush(stdout);
-  std::fflush(stderr);
-  dup2(saved_out, 1);
-  dup2(saved_err, 2);
-  close(saved_out);
-  close(saved_err);
-  std::string text;
-  std::rewind(sink);
-  for (int c; (c = std::fgetc(sink)) != EOF;) text += char(c);
-  std::fclose(sink);
-  return text;
-#endif
-}
 
 struct PatternCase {
   const char* file;
@@ -143,7 +110,8 @@ TEST(Icon, DamagedPngImagesInsideAreSkippedSilently) {
   for (const char* file :
        {"fuzz-regressions/ico_png_chunk_crc.ico", "fuzz-regressions/ico_png_bad_filter.ico"}) {
     imaging::DecodeResult result;
-    EXPECT_EQ(CapturedOutput([&] { result = imaging::DecodeIcon(fixtures::Bytes(file)); }), "")
+    EXPECT_EQ(fixtures::OutputDuring([&] { result = imaging::DecodeIcon(fixtures::Bytes(file)); }),
+              "")
         << file;
     ASSERT_TRUE(result.picture) << file;
     EXPECT_EQ(result.picture->width, 16) << file;
