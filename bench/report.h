@@ -10,7 +10,7 @@ namespace bench {
 // Milliseconds on the monotonic clock since an arbitrary start.
 double NowMs();
 // Milliseconds of processor time the calling thread has used.
-double ThreadCpuMs();
+double ProcessCpuMs();
 
 // Wall time, and the processor time spent on it: on a machine shared with other work the
 // second shows what the code costs when the first also holds waits for the processor.
@@ -21,8 +21,8 @@ struct Elapsed {
 
 class Stopwatch {
  public:
-  Stopwatch() : wall_(NowMs()), cpu_(ThreadCpuMs()) {}
-  Elapsed Read() const { return {NowMs() - wall_, ThreadCpuMs() - cpu_}; }
+  Stopwatch() : wall_(NowMs()), cpu_(ProcessCpuMs()) {}
+  Elapsed Read() const { return {NowMs() - wall_, ProcessCpuMs() - cpu_}; }
 
  private:
   double wall_, cpu_;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "imaging/decoders.h"
+#include "imaging/prefault.h"
 
 namespace imaging {
 namespace {
@@ -144,6 +145,7 @@ DecodeResult DecodeJpeg(Bytes file) {
   if (pixels > kFreePixels && pixels / kMaxPixelsPerByte > file.size()) return Damaged();
   std::optional<Picture> picture = AllocatePicture(width, height, false);
   if (!picture) return Damaged();
+  const Prefault prefault(*picture);
   if (!ReadRows(d.get(), picture->pixels.get(), width, height)) return Damaged();
   if (d->cinfo.out_color_space == JCS_CMYK) CmykToArgb(*picture);
   return Decoded(std::move(*picture));

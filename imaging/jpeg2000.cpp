@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "imaging/decoders.h"
+#include "imaging/prefault.h"
 
 namespace imaging {
 namespace {
@@ -274,6 +275,7 @@ std::optional<Picture> ToPicture(const opj_image_t& image) {
   const bool alpha = image.numcomps == 2 || image.numcomps == 4;
   std::optional<Picture> picture = AllocatePicture(width, height, alpha);
   if (!picture) return std::nullopt;
+  const Prefault prefault(*picture);
 
   std::vector<Plane> planes;
   std::vector<SampleScale> scales;

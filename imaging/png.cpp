@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "imaging/decoders.h"
+#include "imaging/prefault.h"
 
 namespace imaging {
 namespace {
@@ -147,6 +148,7 @@ DecodeResult DecodePng(Bytes file) {
   if (!picture) return Damaged();
 
   RequestArgb(read.png);
+  const Prefault prefault(*picture);
   if (!ReadPixels(read.png, read.info, &*picture)) return Damaged();
   return Decoded(std::move(*picture));
 }

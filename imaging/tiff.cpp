@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "imaging/decoders.h"
+#include "imaging/prefault.h"
 
 namespace imaging {
 namespace {
@@ -208,6 +209,7 @@ DecodeResult DecodeTiff(Bytes file) {
 
   std::optional<Picture> picture = AllocatePicture(image.width, image.height, alpha);
   if (!picture) return Damaged();
+  const Prefault prefault(*picture);
   if (!TIFFRGBAImageGet(&image, picture->pixels.get(), image.width, image.height) ||
       source.failed) {
     return Damaged();
