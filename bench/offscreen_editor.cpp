@@ -78,6 +78,7 @@ void OffscreenEditor::Send(int kind, int control, int type, QPoint point) {
 
 void OffscreenEditor::Press(QPoint point) {
   Send(gui::kControlEvent, editor::kPictureControl, gui::kLeftPress, point);
+  Flush();  // a drag lasts long enough for the event loop to catch up before the release
 }
 
 void OffscreenEditor::Release(QPoint point) {
@@ -101,6 +102,7 @@ Elapsed OffscreenEditor::TimedRelease(QPoint point) {
 
 void OffscreenEditor::Mode(int option) {
   gui::SetControlState(option, 1);
+  Flush();  // the buttons' own repaint, done before the gesture starts
 }
 
 void OffscreenEditor::Flush() {
