@@ -6,6 +6,7 @@
 #include "app/control_numbers.h"
 #include "app/load_picture.h"
 #include "zonemap/area_list.h"
+#include "zonemap/control.h"
 
 namespace editor {
 namespace {
@@ -76,8 +77,7 @@ void HandleRelease(EditorState& state, QPoint cursor) {
   } else if (gui::ControlState(kDeleteOption)) {
     Delete(state);
   }
-  ZonemapGadget_ResetImage(kPictureControl);
-  ZonemapGadget_Highlight(kPictureControl, kAreaId);
+  zonemap::ResetAndHighlight(kPictureControl, kAreaId);
   state.endGesture();
 }
 

@@ -24,10 +24,10 @@ int ZonemapGadget_Highlight(int gadget, std::int32_t id) {
       zonemap::TintAreas(*picture, region, zonemap::TintAmount(record->tint));
   if (zonemap::PictureReuse()) {
     // The control already shows these pixels: repaint only what changed.
-    for (const QRect& rect : tinted) {
-      record->cache.Tinted(rect);
-      gui::RepaintPicture(gadget, rect);
-    }
+    zonemap::TintPass pass{{}, zonemap::TintAmount(record->tint)};
+    for (const ZonemapArea* a : region) pass.areas.push_back(*a);
+    record->cache.Tinted(tinted, std::move(pass));
+    for (const QRect& rect : tinted) gui::RepaintPicture(gadget, rect);
   } else {
     gui::SetPicture(gadget, imaging::PictureView(picture));
   }

@@ -38,11 +38,13 @@ void PictureCache::Keep(const imaging::Picture& picture, const FileIdentity& ide
   Forget();
   untinted_ = Copy(picture);
   identity_ = identity;
+  if (untinted_) shown_.emplace();
 }
 
 void PictureCache::Forget() {
   untinted_.reset();
   tinted_.clear();
+  shown_.reset();
 }
 
 bool PictureCache::Matches(const FileIdentity& identity, const imaging::Picture& shown) const {
@@ -50,8 +52,8 @@ bool PictureCache::Matches(const FileIdentity& identity, const imaging::Picture&
          untinted_->height == shown.height;
 }
 
-void PictureCache::Tinted(const QRect& rect) {
-  if (!untinted_ || rect.isEmpty()) return;
+void PictureCache::Note(const QRect& rect) {
+  if (rect.isEmpty()) return;
   if (tinted_.size() >= kMaxRects) {
     tinted_.assign(1, QRect(0, 0, untinted_->width, untinted_->height));
   } else {
@@ -59,16 +61,38 @@ void PictureCache::Tinted(const QRect& rect) {
   }
 }
 
+void PictureCache::Tinted(const std::vector<QRect>& rects, TintPass pass) {
+  if (!untinted_) return;
+  for (const QRect& rect : rects) Note(rect);
+  // A pass over pixels that an earlier one already tinted tints them twice.
+  if (pass.areas.empty()) return;
+  if (shown_ && shown_->areas.empty()) {
+    shown_ = std::move(pass);
+  } else {
+    shown_.reset();
+  }
+}
+
 std::vector<QRect> PictureCache::Restore(imaging::Picture& shown) {
   std::vector<QRect> restored;
   restored.swap(tinted_);
-  for (const QRect& rect : restored) {
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-      std::memcpy(shown.row(y) + rect.left(), untinted_->row(y) + rect.left(),
-                  std::size_t(rect.width()) * 4);
-    }
-  }
+  for (const QRect& rect : restored) RestoreRect(shown, rect);
+  shown_.emplace();
   return restored;
+}
+
+void PictureCache::RestoreRect(imaging::Picture& shown, const QRect& rect) const {
+  for (int y = rect.top(); y <= rect.bottom(); ++y) {
+    std::memcpy(shown.row(y) + rect.left(), untinted_->row(y) + rect.left(),
+                std::size_t(rect.width()) * 4);
+  }
+}
+
+void PictureCache::Replace(const std::vector<QRect>& rects, TintPass pass) {
+  if (!untinted_) return;
+  tinted_.clear();
+  for (const QRect& rect : rects) Note(rect);
+  shown_ = std::move(pass);
 }
 
 }  // namespace zonemap

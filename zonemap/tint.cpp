@@ -32,10 +32,18 @@ Bounds AreaBounds(const ZonemapArea& a) {
   return {0, 0, -1, -1};
 }
 
-Bounds Clip(const Bounds& b, const imaging::Picture& picture) {
-  return {std::max<std::int64_t>(b.left, 0), std::max<std::int64_t>(b.top, 0),
-          std::min<std::int64_t>(b.right, picture.width - 1),
-          std::min<std::int64_t>(b.bottom, picture.height - 1)};
+Bounds Clip(const Bounds& b, const Bounds& clip) {
+  return {std::max(b.left, clip.left), std::max(b.top, clip.top), std::min(b.right, clip.right),
+          std::min(b.bottom, clip.bottom)};
+}
+
+Bounds Whole(const imaging::Picture& picture) {
+  return {0, 0, picture.width - 1, picture.height - 1};
+}
+
+QRect ToRect(const Bounds& b) {
+  if (b.empty()) return {};
+  return QRect(QPoint(int(b.left), int(b.top)), QPoint(int(b.right), int(b.bottom)));
 }
 
 // The columns of row py that the area covers, inclusive; empty when left > right.
@@ -87,16 +95,28 @@ static void TintRun(std::uint32_t* pixels, std::int64_t count, int amount) {
   }
 }
 
+QRect AreaRect(const ZonemapArea& area, const imaging::Picture& picture) {
+  return ToRect(Clip(AreaBounds(area), Whole(picture)));
+}
+
 std::vector<QRect> TintAreas(imaging::Picture& picture,
                              const std::vector<const ZonemapArea*>& areas, int amount) {
+  return TintAreas(picture, areas, amount, QRect(0, 0, picture.width, picture.height));
+}
+
+std::vector<QRect> TintAreas(imaging::Picture& picture,
+                             const std::vector<const ZonemapArea*>& areas, int amount,
+                             const QRect& clip) {
   std::vector<QRect> written;
-  if (!picture.pixels || areas.empty()) return written;
+  if (!picture.pixels || areas.empty() || clip.isEmpty()) return written;
+  const Bounds limit =
+      Clip({clip.left(), clip.top(), clip.right(), clip.bottom()}, Whole(picture));
 
   std::vector<Bounds> bounds;
   bounds.reserve(areas.size());
   Bounds rows{0, picture.height, 0, -1};  // only top and bottom are used
   for (const ZonemapArea* a : areas) {
-    bounds.push_back(Clip(AreaBounds(*a), picture));
+    bounds.push_back(Clip(AreaBounds(*a), limit));
     if (!bounds.back().empty()) {
       rows.top = std::min(rows.top, bounds.back().top);
       rows.bottom = std::max(rows.bottom, bounds.back().bottom);
@@ -139,10 +159,7 @@ std::vector<QRect> TintAreas(imaging::Picture& picture,
   }
 
   for (const Bounds& t : touched) {
-    if (!t.empty()) {
-      written.push_back(
-          QRect(QPoint(int(t.left), int(t.top)), QPoint(int(t.right), int(t.bottom))));
-    }
+    if (!t.empty()) written.push_back(ToRect(t));
   }
   return written;
 }

@@ -19,5 +19,12 @@ int TintAmount(std::int32_t tint);
 // together hold every pixel written, one per area that wrote any.
 std::vector<QRect> TintAreas(imaging::Picture& picture,
                              const std::vector<const ZonemapArea*>& areas, int amount);
+// The same, writing only pixels inside `clip`.
+std::vector<QRect> TintAreas(imaging::Picture& picture,
+                             const std::vector<const ZonemapArea*>& areas, int amount,
+                             const QRect& clip);
+
+// The rectangle of the picture that holds every pixel of the area; empty when none does.
+QRect AreaRect(const ZonemapArea& area, const imaging::Picture& picture);
 
 }  // namespace zonemap

@@ -6,6 +6,7 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <functional>
 #include <random>
 
 #include "gui/gui.h"
@@ -47,9 +48,14 @@ class PictureReuse : public zonemap_test::ZonemapTest {
     zonemap::SetPictureReuse(true);
     ZonemapTest::TearDown();
   }
+  // The editor's redraw after a gesture, in one step or as the two public calls.
   void Redraw() {
-    ZonemapGadget_ResetImage(18);
-    ZonemapGadget_Highlight(18, 19);
+    if (oneStep_) {
+      EXPECT_EQ(zonemap::ResetAndHighlight(18, 19), 1);
+    } else {
+      ZonemapGadget_ResetImage(18);
+      ZonemapGadget_Highlight(18, 19);
+    }
   }
   void ExpectShown(const std::string& file) {
     std::optional<imaging::Picture> expected = Expected(file, 18, 19, 1);
@@ -64,11 +70,17 @@ class PictureReuse : public zonemap_test::ZonemapTest {
       }
     }
   }
+  bool oneStep_ = false;
 };
 
+// Besides gestures, now and then a second pass stacked on the first, a reset alone, or an
+// area of another id: the next redraw must still show the file tinted once.
 TEST_F(PictureReuse, RandomGesturesShowWhatDecodingAgainWouldShow) {
-  for (bool reuse : {true, false}) {
+  for (const auto& [reuse, oneStep] : {std::pair{true, false}, std::pair{false, false},
+                                       std::pair{true, true}, std::pair{false, true}}) {
+    SCOPED_TRACE(std::string(reuse ? "reuse" : "no reuse") + (oneStep ? ", one step" : ""));
     zonemap::SetPictureReuse(reuse);
+    oneStep_ = oneStep;
     QImage image(90, 70, QImage::Format_RGB32);
     for (int y = 0; y < 70; ++y) {
       for (int x = 0; x < 90; ++x) image.setPixel(x, y, qRgb(x * 2, y * 3, 200 + (x + y) % 50));
@@ -79,9 +91,17 @@ TEST_F(PictureReuse, RandomGesturesShowWhatDecodingAgainWouldShow) {
 
     std::mt19937 random(7);
     auto coordinate = [&](int limit) { return int(random() % (limit + 40)) - 20; };
-    for (int step = 0; step < 60; ++step) {
-      const unsigned what = random() % 4;
-      if (what < 2 || zonemap::Areas().empty()) {
+    for (int step = 0; step < 80; ++step) {
+      const unsigned what = random() % 8;
+      if (what == 4) {
+        ZonemapGadget_Highlight(18, 19);
+      } else if (what == 5) {
+        ZonemapGadget_ResetImage(18);
+      } else if (what == 6) {
+        ZonemapGadget_AddArea(18, 7, coordinate(90), coordinate(70), 30, 30, 0, 10);
+      } else if (what == 7 && !zonemap::Areas().empty()) {
+        zonemap::Areas().push_back(zonemap::Areas().front());  // the same shape twice
+      } else if (what < 2 || zonemap::Areas().empty()) {
         ZonemapGadget_AddArea(18, 19, coordinate(90), coordinate(70), coordinate(40) - 5,
                               coordinate(40) - 5, int(random() % 2), int(random() % 25));
       } else {
@@ -96,6 +116,40 @@ TEST_F(PictureReuse, RandomGesturesShowWhatDecodingAgainWouldShow) {
       Redraw();
       ExpectShown(file);
     }
+    ZonemapGadget_Free(18);
+  }
+}
+
+// Whatever the public calls did to the picture since the last gesture, the one step after
+// the next gesture shows the file with the current areas tinted once.
+TEST_F(PictureReuse, OneStepFollowsWhatThePublicCallsDid) {
+  const std::pair<const char*, std::function<void()>> cases[] = {
+      {"nothing", [] {}},
+      {"a reset alone", [] { ZonemapGadget_ResetImage(18); }},
+      {"a second pass", [] { ZonemapGadget_Highlight(18, 19); }},
+      {"a pass of another id", [] { ZonemapGadget_Highlight(18, 7); }},
+      {"a reset and a pass", [] {
+         ZonemapGadget_ResetImage(18);
+         ZonemapGadget_Highlight(18, 19);
+       }},
+      {"a reset and a pass of another id", [] {
+         ZonemapGadget_ResetImage(18);
+         ZonemapGadget_Highlight(18, 7);
+       }},
+  };
+  oneStep_ = true;
+  const std::string file = WritePicture(dir_, "a.bmp", 60, 50);
+  for (const auto& [name, calls] : cases) {
+    SCOPED_TRACE(name);
+    ZonemapGadget(Use(18), 300, 10, 0, 0, file, 1, 0);
+    ZonemapGadget_AddArea(18, 19, 5, 5, 20, 20, 0, 10);
+    ZonemapGadget_AddArea(18, 19, 40, 30, 0, 0, 1, 8);
+    ZonemapGadget_AddArea(18, 7, 10, 30, 30, 15, 0, 10);
+    Redraw();
+    calls();
+    zonemap::Areas().front().x += 7;
+    Redraw();
+    ExpectShown(file);
     ZonemapGadget_Free(18);
   }
 }
@@ -153,19 +207,29 @@ class PaintSpy : public QObject {
   }
 };
 
+// The two calls restore and repaint every tinted area; the one step only those that moved.
 TEST_F(PictureReuse, AGestureRepaintsOnlyWhatChanged) {
-  const std::string file = WritePicture(dir_, "a.bmp", 200, 150);
-  ZonemapGadget(Use(18), 300, 10, 0, 0, file, 1, 0);
-  ZonemapGadget_AddArea(18, 19, 10, 10, 20, 20, 0, 10);
-  Redraw();
-  QCoreApplication::processEvents();
-  PaintSpy spy(gui::ControlWidget(18));
-  zonemap::Areas().front().x = 100;  // moved: the old and the new place change
-  Redraw();
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(spy.painted.contains(QRect(11, 11, 19, 19)));
-  EXPECT_TRUE(spy.painted.contains(QRect(101, 11, 19, 19)));
-  EXPECT_FALSE(spy.painted.contains(QPoint(60, 100)));
+  for (bool oneStep : {false, true}) {
+    SCOPED_TRACE(oneStep ? "one step" : "two calls");
+    oneStep_ = oneStep;
+    const std::string file = WritePicture(dir_, "a.bmp", 200, 150);
+    ZonemapGadget(Use(18), 300, 10, 0, 0, file, 1, 0);
+    ZonemapGadget_AddArea(18, 19, 10, 10, 20, 20, 0, 10);
+    ZonemapGadget_AddArea(18, 19, 150, 100, 20, 20, 0, 10);  // stays where it is
+    Redraw();
+    QCoreApplication::processEvents();
+    PaintSpy spy(gui::ControlWidget(18));
+    zonemap::Areas().front().x = 100;  // moved: the old and the new place change
+    Redraw();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(spy.painted.contains(QRect(11, 11, 19, 19)));
+    EXPECT_TRUE(spy.painted.contains(QRect(101, 11, 19, 19)));
+    EXPECT_FALSE(spy.painted.contains(QPoint(60, 100)));
+    EXPECT_EQ(spy.painted.contains(QPoint(160, 110)), !oneStep);
+    ExpectShown(file);
+    ZonemapGadget_Free(18);
+    zonemap::ClearAreas();
+  }
 }
 
 TEST_F(PictureReuse, AScaledPictureIsNeverTakenForTheFile) {

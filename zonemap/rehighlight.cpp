@@ -1,0 +1,88 @@
+// A reset and a highlight pass in one step, touching only the areas that changed.
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
+#include "gui/gui.h"
+#include "zonemap/area_list.h"
+#include "zonemap/control.h"
+#include "zonemap/tint.h"
+
+namespace zonemap {
+namespace {
+
+// Areas with the same key cover the same pixels.
+auto Shape(const ZonemapArea& a) {
+  return std::tie(a.type, a.x, a.y, a.width, a.height, a.radius);
+}
+bool ShapeBefore(const ZonemapArea& a, const ZonemapArea& b) {
+  return Shape(a) < Shape(b);
+}
+
+// The areas found in only one of the two passes. A pixel outside all of them lies inside
+// some area of both passes or of neither, so it looks the same after either.
+std::vector<ZonemapArea> Changed(std::vector<ZonemapArea> before, std::vector<ZonemapArea> after) {
+  std::sort(before.begin(), before.end(), ShapeBefore);
+  std::sort(after.begin(), after.end(), ShapeBefore);
+  std::vector<ZonemapArea> changed;
+  std::set_symmetric_difference(before.begin(), before.end(), after.begin(), after.end(),
+                                std::back_inserter(changed), ShapeBefore);
+  return changed;
+}
+
+// Brings the shown picture from its one pass to the pass over the gadget's areas of `id`;
+// false, having changed nothing, when the picture is not known well enough for that.
+bool Update(ZonemapControl& record, std::int32_t id) {
+  imaging::Picture* shown = imaging::GetPicture(record.image);
+  const std::optional<FileIdentity> identity = Identify(record.file);
+  if (!PictureReuse() || !shown || !identity || !record.cache.Matches(*identity, *shown) ||
+      !record.cache.Shown()) {
+    return false;
+  }
+  const TintPass& before = *record.cache.Shown();
+  TintPass after{{}, TintAmount(record.tint)};
+  for (const ZonemapArea& a : Areas()) {
+    if (a.gadget == record.gadget && a.id == id) after.areas.push_back(a);
+  }
+  if (!before.areas.empty() && before.amount != after.amount) return false;
+
+  std::vector<const ZonemapArea*> region;
+  std::vector<QRect> rects;
+  for (const ZonemapArea& a : after.areas) {
+    region.push_back(&a);
+    rects.push_back(AreaRect(a, *shown));
+  }
+  // Every tinted pixel lies in one of these: the areas of the shown pass, then each
+  // rectangle tinted again below. Only their overlap with a rectangle needs restoring.
+  std::vector<QRect> tinted;
+  for (const ZonemapArea& a : before.areas) tinted.push_back(AreaRect(a, *shown));
+  for (const ZonemapArea& a : Changed(before.areas, after.areas)) {
+    const QRect rect = AreaRect(a, *shown);
+    if (rect.isEmpty()) continue;
+    for (const QRect& t : tinted) {
+      if (const QRect overlap = rect & t; !overlap.isEmpty()) {
+        record.cache.RestoreRect(*shown, overlap);
+      }
+    }
+    TintAreas(*shown, region, after.amount, rect);
+    tinted.push_back(rect);
+    gui::RepaintPicture(record.gadget, rect);
+  }
+  record.cache.Replace(rects, std::move(after));
+  record.highlighted = 1;
+  return true;
+}
+
+}  // namespace
+
+int ResetAndHighlight(int gadget, std::int32_t id) {
+  ZonemapControl* record = Record(gadget);
+  if (!record) return 0;
+  if (!Update(*record, id)) {
+    ZonemapGadget_ResetImage(gadget);
+    ZonemapGadget_Highlight(gadget, id);
+  }
+  return 1;
+}
+
+}  // namespace zonemap
