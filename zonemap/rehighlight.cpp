@@ -30,6 +30,25 @@ std::vector<ZonemapArea> Changed(std::vector<ZonemapArea> before, std::vector<Zo
   return changed;
 }
 
+// Copies back the untinted pixels of `rect` where it meets a rectangle of `tinted`, or the
+// whole of it where the overlaps would copy more than that.
+void RestoreTinted(const PictureCache& cache, imaging::Picture& shown, const QRect& rect,
+                   const std::vector<QRect>& tinted) {
+  std::vector<QRect> overlaps;
+  std::int64_t pixels = 0;
+  for (const QRect& t : tinted) {
+    if (const QRect overlap = rect & t; !overlap.isEmpty()) {
+      overlaps.push_back(overlap);
+      pixels += std::int64_t(overlap.width()) * overlap.height();
+    }
+  }
+  if (pixels >= std::int64_t(rect.width()) * rect.height()) {
+    cache.RestoreRect(shown, rect);
+    return;
+  }
+  for (const QRect& overlap : overlaps) cache.RestoreRect(shown, overlap);
+}
+
 // Brings the shown picture from its one pass to the pass over the gadget's areas of `id`;
 // false, having changed nothing, when the picture is not known well enough for that.
 bool Update(ZonemapControl& record, std::int32_t id) {
@@ -59,11 +78,7 @@ bool Update(ZonemapControl& record, std::int32_t id) {
   for (const ZonemapArea& a : Changed(before.areas, after.areas)) {
     const QRect rect = AreaRect(a, *shown);
     if (rect.isEmpty()) continue;
-    for (const QRect& t : tinted) {
-      if (const QRect overlap = rect & t; !overlap.isEmpty()) {
-        record.cache.RestoreRect(*shown, overlap);
-      }
-    }
+    RestoreTinted(record.cache, *shown, rect, tinted);
     TintAreas(*shown, region, after.amount, rect);
     tinted.push_back(rect);
     gui::RepaintPicture(record.gadget, rect);
