@@ -1,5 +1,5 @@
-// Decoding at 24 megapixels: our decoders, through the picture loader, against plain library
-// loops that decode into one row buffer, and against the command-line JPEG decoder.
+// Decoding at 24 megapixels: our decoders, through the picture loader, against the
+// command-line JPEG decoder and plain library loops that decode into one row buffer.
 #include <png.h>
 
 #include <memory>
@@ -171,16 +171,21 @@ void Compare(const TestPicture& picture, Report& report) {
     whole.Print();
     Detail("ours / this: " + Ratios(ours.samples(), whole.samples()));
   }
+  // The goal compares JPEG with the djpeg command and PNG with the plain loop; where djpeg
+  // cannot be run, JPEG is compared with the loop, which is the faster of the two.
+  const Samples* reference = &loop.samples();
   std::string comparedWith = loopName + " " + Ms(loop.samples().Wall());
   if (djpeg && !command.empty()) {
     command.Print();
     Detail("ours / djpeg: " + Ratios(ours.samples(), command.samples()));
-    comparedWith += " (djpeg command " + Ms(command.samples().Wall()) + ")";
+    comparedWith = "djpeg command " + Ms(command.samples().Wall()) + " (" + comparedWith + ", " +
+                   Fixed(ours.samples().Wall() / loop.samples().Wall(), 2) + "x)";
+    reference = &command.samples();
   } else if (jpeg) {
-    Detail("djpeg could not be run: no figure for the command");
+    Detail("djpeg could not be run: compared with the libjpeg loop instead");
   }
-  const double ratio = ours.samples().Wall() / loop.samples().Wall();
-  const double cpuRatio = ours.samples().Cpu() / loop.samples().Cpu();
+  const double ratio = ours.samples().Wall() / reference->Wall();
+  const double cpuRatio = ours.samples().Cpu() / reference->Cpu();
   report.Add({std::string("decode 24 MP ") + (jpeg ? "JPEG" : "PNG"), WithCpu(ours.samples()),
               comparedWith, Fixed(ratio, 2) + "x (CPU " + Fixed(cpuRatio, 2) + "x)", "≤ 1.15x",
               Met(ratio <= 1.15)});
