@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QDir>
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -77,6 +78,26 @@ class EditorTest : public ::testing::Test {
 
   QTemporaryDir dir_;
   editor::EditorState state_;
+};
+
+// The editor run from `work/` beside an `images/` folder, where the load command's file
+// dialog opens; the previous current folder comes back afterwards.
+class FolderTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    previous_ = QDir::currentPath();
+    ASSERT_TRUE(QDir(dir_.path()).mkpath("work"));
+    ASSERT_TRUE(QDir(dir_.path()).mkpath("images"));
+    QDir::setCurrent(dir_.filePath("work"));
+  }
+  void TearDown() override {
+    QDir::setCurrent(previous_);
+    EditorTest::TearDown();
+  }
+
+ private:
+  QString previous_;
 };
 
 inline std::vector<int> Fields(const ZonemapArea& a) {

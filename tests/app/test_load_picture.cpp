@@ -13,19 +13,8 @@ namespace {
 using app_test::kBright;
 using app_test::kGrey;
 
-class LoadPicture : public app_test::EditorTest {
+class LoadPicture : public app_test::FolderTest {
  protected:
-  void SetUp() override {
-    EditorTest::SetUp();
-    previous_ = QDir::currentPath();
-    ASSERT_TRUE(QDir(dir_.path()).mkpath("work"));
-    ASSERT_TRUE(QDir(dir_.path()).mkpath("images"));
-    QDir::setCurrent(dir_.filePath("work"));
-  }
-  void TearDown() override {
-    QDir::setCurrent(previous_);
-    EditorTest::TearDown();
-  }
 
   // Runs the command, choosing `path` (empty: cancel) and answering the prompt with `name`
   // (nothing: Escape).
@@ -44,8 +33,6 @@ class LoadPicture : public app_test::EditorTest {
     return path;
   }
   QSize ControlSize() const { return gui::ControlWidget(editor::kPictureControl)->size(); }
-
-  QString previous_;
 };
 
 TEST_F(LoadPicture, TheDialogOpensInImagesWithBmpSelected) {

@@ -275,14 +275,10 @@ struct LoadPlan {
   std::string what;
 };
 
-class Soak : public app_test::EditorTest {
+class Soak : public app_test::FolderTest {
  protected:
   void SetUp() override {
-    EditorTest::SetUp();
-    previous_ = QDir::currentPath();
-    ASSERT_TRUE(QDir(dir_.path()).mkpath("work"));
-    ASSERT_TRUE(QDir(dir_.path()).mkpath("images"));
-    QDir::setCurrent(dir_.filePath("work"));
+    FolderTest::SetUp();
     code_ = gui::CodeEditorWidget(kCodeEditor);
     QApplication::setActiveWindow(gui::WindowWidget(kMainWindow));
   }
@@ -290,8 +286,7 @@ class Soak : public app_test::EditorTest {
     if (held_) gui_test::MouseRelease(QPoint(-100, -100));
     while (gui::PollEvent().kind != gui::kNoEvent) {
     }
-    QDir::setCurrent(previous_);
-    EditorTest::TearDown();
+    FolderTest::TearDown();
   }
 
   // ---- randomness ----
@@ -1105,7 +1100,6 @@ class Soak : public app_test::EditorTest {
   std::uint64_t event_ = 0;
   std::string violation_;
   std::deque<std::string> trace_;
-  QString previous_;
   QPlainTextEdit* code_ = nullptr;
   QHash<QByteArray, RefPtr> references_;
 
