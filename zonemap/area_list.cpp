@@ -36,4 +36,12 @@ bool Contains(const ZonemapArea& a, std::int64_t px, std::int64_t py) {
   }
 }
 
+std::vector<const ZonemapArea*> Region(std::int32_t gadget, std::int32_t id) {
+  std::vector<const ZonemapArea*> region;
+  for (const ZonemapArea& a : Areas()) {
+    if (a.gadget == gadget && a.id == id) region.push_back(&a);
+  }
+  return region;
+}
+
 }  // namespace zonemap

@@ -47,6 +47,15 @@ bool PictureReuse() {
   return reuse_pictures;
 }
 
+imaging::Picture* CachedPicture(ZonemapControl& record) {
+  imaging::Picture* shown = imaging::GetPicture(record.image);
+  const std::optional<FileIdentity> identity = Identify(record.file);
+  if (!reuse_pictures || !shown || !identity || !record.cache.Matches(*identity, *shown)) {
+    return nullptr;
+  }
+  return shown;
+}
+
 namespace {
 
 // Decodes the control's file into its `image`, keeping an untinted copy while reuse is on.
@@ -63,11 +72,8 @@ void LoadFromFile(ZonemapControl& record, int flags) {
 // Puts the untinted picture back by copying only what was tinted; false when the cached copy
 // is not of the file as it is now.
 bool RestoreFromCache(ZonemapControl& record) {
-  imaging::Picture* shown = imaging::GetPicture(record.image);
-  const std::optional<FileIdentity> identity = Identify(record.file);
-  if (!reuse_pictures || !shown || !identity || !record.cache.Matches(*identity, *shown)) {
-    return false;
-  }
+  imaging::Picture* shown = CachedPicture(record);
+  if (!shown) return false;
   for (const QRect& rect : record.cache.Restore(*shown)) gui::RepaintPicture(record.gadget, rect);
   return true;
 }

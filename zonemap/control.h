@@ -34,6 +34,10 @@ std::int32_t LiveControls();
 void SetPictureReuse(bool on);
 bool PictureReuse();
 
+// The shown picture while reuse is on and the cache holds the untinted picture of the file
+// as it is now; nullptr otherwise.
+imaging::Picture* CachedPicture(ZonemapControl& record);
+
 // Shows what ZonemapGadget_ResetImage followed by ZonemapGadget_Highlight(gadget, id) shows.
 // While the untinted picture is reused and one pass of the same tint is shown, only the
 // areas that came or went since that pass are restored, tinted and repainted. Returns 0

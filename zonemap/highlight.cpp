@@ -16,10 +16,7 @@ int ZonemapGadget_Highlight(int gadget, std::int32_t id) {
     gui::SetPicture(gadget, QImage());
     return 1;
   }
-  std::vector<const ZonemapArea*> region;
-  for (const ZonemapArea& a : zonemap::Areas()) {
-    if (a.gadget == gadget && a.id == id) region.push_back(&a);
-  }
+  const std::vector<const ZonemapArea*> region = zonemap::Region(gadget, id);
   const std::vector<QRect> tinted =
       zonemap::TintAreas(*picture, region, zonemap::TintAmount(record->tint));
   if (zonemap::PictureReuse()) {

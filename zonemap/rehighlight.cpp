@@ -52,17 +52,11 @@ void RestoreTinted(const PictureCache& cache, imaging::Picture& shown, const QRe
 // Brings the shown picture from its one pass to the pass over the gadget's areas of `id`;
 // false, having changed nothing, when the picture is not known well enough for that.
 bool Update(ZonemapControl& record, std::int32_t id) {
-  imaging::Picture* shown = imaging::GetPicture(record.image);
-  const std::optional<FileIdentity> identity = Identify(record.file);
-  if (!PictureReuse() || !shown || !identity || !record.cache.Matches(*identity, *shown) ||
-      !record.cache.Shown()) {
-    return false;
-  }
+  imaging::Picture* shown = CachedPicture(record);
+  if (!shown || !record.cache.Shown()) return false;
   const TintPass& before = *record.cache.Shown();
   TintPass after{{}, TintAmount(record.tint)};
-  for (const ZonemapArea& a : Areas()) {
-    if (a.gadget == record.gadget && a.id == id) after.areas.push_back(a);
-  }
+  for (const ZonemapArea* a : Region(record.gadget, id)) after.areas.push_back(*a);
   if (!before.areas.empty() && before.amount != after.amount) return false;
 
   std::vector<const ZonemapArea*> region;

@@ -22,11 +22,7 @@ using zonemap_test::WritePicture;
 std::optional<imaging::Picture> Expected(const std::string& file, int gadget, int id, int tint) {
   std::optional<imaging::Picture> picture = imaging::ReadPicture(file.c_str());
   if (!picture) return picture;
-  std::vector<const ZonemapArea*> region;
-  for (const ZonemapArea& a : zonemap::Areas()) {
-    if (a.gadget == gadget && a.id == id) region.push_back(&a);
-  }
-  zonemap::TintAreas(*picture, region, zonemap::TintAmount(tint));
+  zonemap::TintAreas(*picture, zonemap::Region(gadget, id), zonemap::TintAmount(tint));
   return picture;
 }
 
