@@ -21,6 +21,9 @@ class ClickButton : public Base {
     QObject::connect(this, &QAbstractButton::clicked, this, &ClickButton::ReportClick);
   }
 
+  // The whole rectangle answers, not only the indicator and the text.
+  bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+
   // True when this release will complete a click: the release filter then leaves it to the
   // button, whose click is the event.
   bool CompletesClick(const QMouseEvent* event) const {

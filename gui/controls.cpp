@@ -6,6 +6,9 @@
 #include <QPlainTextEdit>
 
 #include "gui/buttons.h"
+#include "gui/code_editor.h"
+#include "gui/look.h"
+#include "gui/one_line.h"
 #include "gui/picture_view.h"
 #include "gui/registry.h"
 
@@ -25,6 +28,7 @@ int AddControl(int number, Kind kind, int x, int y, int width, int height, Make 
 
   QWidget* widget = make(state.currentWindow.data());
   widget->setGeometry(x, y, width, height);
+  detail::FitWindowFont(widget);
   state.controls[claimed] = detail::Control{widget, kind, 0};
   if (kind != Kind::kOptionButton) state.openGroup = nullptr;
   widget->show();
@@ -47,7 +51,7 @@ QAbstractButton* Button(int number) {
 
 int CreateCodeEditor(int number, int x, int y, int width, int height) {
   return AddControl(number, Kind::kCodeEditor, x, y, width, height, [](QWidget* parent) {
-    auto* editor = new QPlainTextEdit(parent);
+    auto* editor = new detail::CodeEditor(parent);
     editor->setLineWrapMode(QPlainTextEdit::NoWrap);
     editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -93,8 +97,10 @@ int CreateLabel(int number, int x, int y, int width, int height, const QString& 
 
 int CreateTextField(int number, int x, int y, int width, int height, const QString& text) {
   return AddControl(number, Kind::kTextField, x, y, width, height, [&](QWidget* parent) {
-    auto* field = new QLineEdit(text, parent);
+    auto* field = new QLineEdit(parent);
     field->setFrame(true);
+    detail::KeepOneLine(field);
+    field->setText(text);
     return field;
   });
 }
@@ -194,6 +200,32 @@ void SetPicture(int number, const QImage& image) {
 void RepaintPicture(int number, const QRect& rect) {
   if (auto* view = dynamic_cast<detail::PictureView*>(ControlWidget(number)))
     view->update(rect & view->rect());
+}
+
+void SetPictureOutline(int number, const Outline& outline) {
+  if (auto* view = dynamic_cast<detail::PictureView*>(ControlWidget(number)))
+    view->SetOutline(outline);
+}
+
+Outline PictureOutline(int number) {
+  auto* view = dynamic_cast<detail::PictureView*>(ControlWidget(number));
+  return view ? view->outline() : Outline{};
+}
+
+void SetControlCursor(int number, Cursor cursor) {
+  QWidget* widget = ControlWidget(number);
+  if (!widget) return;
+  switch (cursor) {
+    case Cursor::kArrow:
+      widget->unsetCursor();
+      break;
+    case Cursor::kCross:
+      widget->setCursor(Qt::CrossCursor);
+      break;
+    case Cursor::kMove:
+      widget->setCursor(Qt::SizeAllCursor);
+      break;
+  }
 }
 
 }  // namespace gui

@@ -23,6 +23,9 @@ inline constexpr int kPickNumber = -1;
 inline constexpr int kNoEvent = 0;
 inline constexpr int kCloseRequest = 16;
 inline constexpr int kLeftRelease = 514;
+// The mouse moved while the left button was held down after a press on a picture control.
+// Only the latest move waits in the queue: a newer one replaces it.
+inline constexpr int kMouseMove = 512;
 inline constexpr int kControlEvent = 13100;
 
 // Control event types of the picture control. Buttons report their clicks as type 0.
@@ -48,6 +51,11 @@ void Shutdown();
 // Shutdown, and then the application object itself, so that nothing of the toolkit outlives
 // the program's main function. Call last; Init may create a new application afterwards.
 void ReleaseApplication();
+
+// The font of the controls of windows opened from now on: `family` when it is installed, else
+// the default family, at `pixelSize`. A control whose text would not fit its rectangle makes
+// its window's font smaller until it fits. Liberation Sans at 10 px until set.
+void SetControlFont(const QString& family, int pixelSize);
 
 // A top-level window: fixed client size, placed with its outer top-left corner at (x, y),
 // a title bar with a close box and nothing else, button-face background. Controls created
@@ -91,6 +99,25 @@ std::intptr_t ControlData(int number);
 void SetPicture(int number, const QImage& image);
 // Repaints only part of a picture control, after its pixels changed in place.
 void RepaintPicture(int number, const QRect& rect);
+
+// A thin outline drawn over a picture control's picture on screen only; its pixels stay as
+// they are. Coordinates are the picture's.
+struct Outline {
+  enum Shape { kNone, kBox, kCircle };
+  Shape shape = kNone;
+  QPoint corner;      // kBox: one corner, and the opposite one
+  QPoint farCorner;   //
+  QPoint centre;      // kCircle
+  int radius = 0;     //
+  friend bool operator==(const Outline&, const Outline&) = default;
+};
+// Shows `outline` in place of the control's previous one, repainting only what they cover.
+void SetPictureOutline(int number, const Outline& outline);
+Outline PictureOutline(int number);
+
+// The mouse cursor over a control.
+enum class Cursor { kArrow, kCross, kMove };
+void SetControlCursor(int number, Cursor cursor);
 
 // The next event without waiting: kind kNoEvent when none is pending.
 Event PollEvent();

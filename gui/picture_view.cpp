@@ -1,5 +1,7 @@
 #include "gui/picture_view.h"
 
+#include <algorithm>
+
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -7,6 +9,27 @@
 #include "gui/registry.h"
 
 namespace gui::detail {
+namespace {
+
+// A dark line on the outline and a light one just outside it: one of them shows on any
+// picture.
+const QColor kDark(0, 0, 0);
+const QColor kLight(255, 255, 255);
+
+// The box's corner pixels, ordered; in doubles, since moved areas may lie far outside.
+QRectF BoxPixels(const Outline& outline) {
+  const double left = std::min(outline.corner.x(), outline.farCorner.x());
+  const double top = std::min(outline.corner.y(), outline.farCorner.y());
+  const double right = std::max(outline.corner.x(), outline.farCorner.x());
+  const double bottom = std::max(outline.corner.y(), outline.farCorner.y());
+  return QRectF(left, top, right - left + 1, bottom - top + 1);
+}
+
+QRect Within(const QRectF& rect, const QRect& bounds) {
+  return (rect & QRectF(bounds)).toAlignedRect();
+}
+
+}  // namespace
 
 PictureView::PictureView(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::NoFocus);
@@ -18,12 +41,76 @@ void PictureView::SetImage(const QImage& image) {
   update();
 }
 
+void PictureView::SetOutline(const Outline& outline) {
+  if (outline == outline_) return;
+  const QRegion old = Covered(outline_);
+  outline_ = outline;
+  update(old + Covered(outline_));
+}
+
+QRegion PictureView::Covered(const Outline& outline) const {
+  switch (outline.shape) {
+    case Outline::kNone:
+      return {};
+    case Outline::kBox: {
+      // Two pixels wide along each side: the dark line and the light one outside it.
+      const QRectF outer = BoxPixels(outline).adjusted(-1, -1, 1, 1);
+      QRegion region;
+      region += Within(QRectF(outer.left(), outer.top(), outer.width(), 2), rect());
+      region += Within(QRectF(outer.left(), outer.bottom() - 2, outer.width(), 2), rect());
+      region += Within(QRectF(outer.left(), outer.top(), 2, outer.height()), rect());
+      region += Within(QRectF(outer.right() - 2, outer.top(), 2, outer.height()), rect());
+      return region;
+    }
+    case Outline::kCircle: {
+      const double reach = double(outline.radius) + 3;
+      return Within(QRectF(outline.centre.x() - reach, outline.centre.y() - reach, 2 * reach + 1,
+                           2 * reach + 1),
+                    rect());
+    }
+  }
+  return {};
+}
+
+void PictureView::DrawOutline(QPainter& painter) const {
+  if (outline_.shape == Outline::kBox) {
+    const QRectF inner = BoxPixels(outline_);
+    const QRectF outer = inner.adjusted(-1, -1, 1, 1);
+    // Each line is drawn as four one-pixel strips, clipped to the control.
+    const auto frame = [&](const QRectF& box, const QColor& colour) {
+      for (const QRectF& strip :
+           {QRectF(box.left(), box.top(), box.width(), 1),
+            QRectF(box.left(), box.bottom() - 1, box.width(), 1),
+            QRectF(box.left(), box.top(), 1, box.height()),
+            QRectF(box.right() - 1, box.top(), 1, box.height())}) {
+        const QRect visible = Within(strip, rect());
+        if (!visible.isEmpty()) painter.fillRect(visible, colour);
+      }
+    };
+    frame(outer, kLight);
+    frame(inner, kDark);
+  } else if (outline_.shape == Outline::kCircle) {
+    // Around the pixel centres: the dark circle on the first pixels outside the covered
+    // ones, as a box's dark line is.
+    const QPointF centre(outline_.centre.x() + 0.5, outline_.centre.y() + 0.5);
+    const double radius = outline_.radius;
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(kLight, 1));
+    painter.drawEllipse(centre, radius + 2, radius + 2);
+    painter.setPen(QPen(kDark, 1));
+    painter.drawEllipse(centre, radius + 1, radius + 1);
+  }
+}
+
 void PictureView::paintEvent(QPaintEvent* event) {
-  const QRect area = event->rect() & image_.rect();
-  if (area.isEmpty()) return;
-  // Only the exposed part is drawn, straight from the shared pixels.
   QPainter painter(this);
-  painter.drawImage(area.topLeft(), image_, area);
+  // Only the exposed parts are drawn, straight from the shared pixels.
+  for (const QRect& exposed : event->region()) {
+    const QRect area = exposed & image_.rect();
+    if (!area.isEmpty()) painter.drawImage(area.topLeft(), image_, area);
+  }
+  if (outline_.shape != Outline::kNone && event->region().intersects(Covered(outline_)))
+    DrawOutline(painter);
 }
 
 void PictureView::mousePressEvent(QMouseEvent* event) {
@@ -33,6 +120,11 @@ void PictureView::mousePressEvent(QMouseEvent* event) {
 void PictureView::mouseDoubleClickEvent(QMouseEvent* event) {
   // Stands for the second press of a double click, which is no press of its own.
   Report(event, kLeftDoubleClick, kRightDoubleClick);
+}
+
+void PictureView::mouseMoveEvent(QMouseEvent* event) {
+  // Without mouse tracking, moves arrive only while a button is held.
+  if (event->buttons() & Qt::LeftButton) PushMouseMove(ClientCursor(event->globalPosition()));
 }
 
 void PictureView::mouseReleaseEvent(QMouseEvent* event) {

@@ -59,4 +59,16 @@ void PushControlEvent(const QWidget* control, int type, const QPoint& cursor) {
   PushEvent(event);
 }
 
+void PushMouseMove(const QPoint& cursor) {
+  Event event;
+  event.kind = kMouseMove;
+  event.cursor = cursor;
+  std::deque<Event>& queue = State().queue;
+  if (!queue.empty() && queue.back().kind == kMouseMove) {
+    queue.back() = event;
+  } else {
+    queue.push_back(event);
+  }
+}
+
 }  // namespace gui::detail

@@ -66,6 +66,8 @@ QPoint ClientCursorNow();
 
 void PushEvent(const Event& event);
 void PushControlEvent(const QWidget* control, int type, const QPoint& cursor);
+// Queues a mouse move, in place of a move that is still waiting at the queue's end.
+void PushMouseMove(const QPoint& cursor);
 
 // Installs the application-wide filter that turns left-button releases into events.
 void InstallReleaseFilter();

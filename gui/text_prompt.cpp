@@ -8,6 +8,7 @@
 #include <QScreen>
 
 #include "gui/gui.h"
+#include "gui/one_line.h"
 
 namespace gui {
 namespace {
@@ -24,7 +25,9 @@ class PromptDialog : public QDialog {
     label->setTextFormat(Qt::PlainText);
     label->setGeometry(10, 10, 280, 20);
 
-    field_ = new QLineEdit(initial, this);
+    field_ = new QLineEdit(this);
+    detail::KeepOneLine(field_);
+    field_->setText(initial);
     field_->setGeometry(10, 40, 280, 24);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QWidget>
 
+#include "gui/look.h"
 #include "gui/registry.h"
 
 namespace gui {
@@ -38,7 +39,7 @@ class TopWindow : public QWidget {
 void Init(int& argc, char** argv) {
   // A control asked for its native handle becomes a native window; its siblings need not.
   QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
-  if (!QCoreApplication::instance()) new QApplication(argc, argv);
+  if (!QCoreApplication::instance()) detail::InstallLook(new QApplication(argc, argv));
   // The program writes nothing to disk, but Qt's file dialog keeps its history in the user's
   // settings: point user settings at a place where no file can be made.
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
@@ -72,6 +73,7 @@ int OpenWindow(int number, int x, int y, int clientWidth, int clientHeight, cons
 
   auto* window = new TopWindow;
   window->setWindowTitle(title);
+  window->setFont(detail::WindowFont());
   window->setFixedSize(clientWidth, clientHeight);
   window->move(x, y);
   state.windows[claimed] = window;

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -181,6 +182,17 @@ inline std::shared_ptr<PromptSeen> AnswerPrompt(std::optional<QString> text,
     }
   });
   return seen;
+}
+
+// Answers the next text prompt with the clipboard's text pasted over the field's, then Enter.
+inline void AnswerPromptByPasting(const QString& clipboard) {
+  detail::WhenShown(detail::ActivePrompt, [=](QDialog* dialog) {
+    auto* field = dialog->findChild<QLineEdit*>();
+    QApplication::clipboard()->setText(clipboard);
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Return);
+  });
 }
 
 // Mouse input for a window of the layer (window 0 unless told otherwise), in that window's

@@ -41,6 +41,13 @@ inline gui::Event ControlEvent(int control, int type, QPoint cursor) {
   return event;
 }
 
+inline gui::Event Move(QPoint cursor) {
+  gui::Event event;
+  event.kind = gui::kMouseMove;
+  event.cursor = cursor;
+  return event;
+}
+
 inline gui::Event Release(QPoint cursor) {
   gui::Event event;
   event.kind = gui::kLeftRelease;

@@ -95,17 +95,21 @@ TEST_F(EventsTest, LeftReleasesCarryTheClientCursor) {
     std::vector<gui::Event> expected;
   };
   const gui::Event pressed = ControlEvent(18, gui::kLeftPress, kOnPicture);
+  // A drag from the picture reports its moves too, with the same cursor rule.
+  const auto dragged = [&](QPoint to) {
+    return std::vector<gui::Event>{pressed, Move(to), Release(to)};
+  };
   const std::vector<Case> cases = {
-      {"over the code editor", kOnPicture, {50, 50}, {pressed, Release({50, 50})}},
-      {"over the text field", kOnPicture, {150, 245}, {pressed, Release({150, 245})}},
-      {"over a button", kOnPicture, ControlCentre(17), {pressed, Release(ControlCentre(17))}},
-      {"over empty window area", kOnPicture, {700, 580}, {pressed, Release({700, 580})}},
-      {"at the last client pixel", kOnPicture, {799, 599}, {pressed, Release({799, 599})}},
-      {"right of the window", kOnPicture, {800, 100}, {pressed, Release(kOutside)}},
-      {"below the window", kOnPicture, {100, 600}, {pressed, Release(kOutside)}},
-      {"left of the window", kOnPicture, {-1, 100}, {pressed, Release(kOutside)}},
-      {"above the window", kOnPicture, {100, -1}, {pressed, Release(kOutside)}},
-      {"far away", kOnPicture, {3000, 2000}, {pressed, Release(kOutside)}},
+      {"over the code editor", kOnPicture, {50, 50}, dragged({50, 50})},
+      {"over the text field", kOnPicture, {150, 245}, dragged({150, 245})},
+      {"over a button", kOnPicture, ControlCentre(17), dragged(ControlCentre(17))},
+      {"over empty window area", kOnPicture, {700, 580}, dragged({700, 580})},
+      {"at the last client pixel", kOnPicture, {799, 599}, dragged({799, 599})},
+      {"right of the window", kOnPicture, {800, 100}, dragged(kOutside)},
+      {"below the window", kOnPicture, {100, 600}, dragged(kOutside)},
+      {"left of the window", kOnPicture, {-1, 100}, dragged(kOutside)},
+      {"above the window", kOnPicture, {100, -1}, dragged(kOutside)},
+      {"far away", kOnPicture, {3000, 2000}, dragged(kOutside)},
       {"click on empty window area", {700, 580}, {700, 580}, {Release({700, 580})}},
       {"click through the label", {150, 222}, {150, 222}, {Release({150, 222})}},
       {"click into the code editor", {50, 50}, {50, 50}, {Release({50, 50})}},
@@ -122,6 +126,35 @@ TEST_F(EventsTest, LeftReleasesCarryTheClientCursor) {
     MouseRelease(c.release);
     EXPECT_EQ(TakeEvents(), c.expected);
   }
+}
+
+// Moves are reported only during a left-button drag that began on the picture, and only the
+// newest of the moves still waiting is kept.
+TEST_F(EventsTest, MovesAreReportedOnlyWhileDraggingFromThePicture) {
+  MouseMove(kOnPicture);
+  MouseMove({360, 70});
+  EXPECT_EQ(TakeEvents(), std::vector<gui::Event>{}) << "hovering";
+
+  MousePress(kOnPicture, Qt::RightButton);
+  MouseMove({360, 70});
+  MouseRelease({360, 70}, Qt::RightButton);
+  EXPECT_EQ(TakeEvents(), (std::vector<gui::Event>{ControlEvent(18, gui::kRightClick, kOnPicture)}));
+
+  MousePress({50, 50});
+  MouseMove({60, 60});
+  MouseRelease({60, 60});
+  EXPECT_EQ(TakeEvents(), std::vector<gui::Event>{Release({60, 60})}) << "drag in the code editor";
+
+  MousePress(kOnPicture);
+  MouseMove({360, 70});
+  MouseMove({370, 80});
+  EXPECT_EQ(TakeEvents(),
+            (std::vector<gui::Event>{ControlEvent(18, gui::kLeftPress, kOnPicture), Move({370, 80})}));
+  MouseMove({380, 90});
+  MouseMove({900, 90});
+  EXPECT_EQ(TakeEvents(), std::vector<gui::Event>{Move(kOutside)});
+  MouseRelease({390, 95});
+  EXPECT_EQ(TakeEvents(), (std::vector<gui::Event>{Move({390, 95}), Release({390, 95})}));
 }
 
 TEST_F(EventsTest, ReleasesInOtherWindowsAreNotReported) {
@@ -167,6 +200,8 @@ TEST_F(EventsTest, PollEventGivesNoEventWhenIdleAndEventCursorFollowsTakenEvents
   MouseRelease({800, 5});
   EXPECT_EQ(gui::PollEvent().kind, gui::kControlEvent);
   EXPECT_EQ(gui::EventCursor(), kOnPicture);
+  // The window system moves the cursor to where the button goes up.
+  EXPECT_EQ(gui::PollEvent().kind, gui::kMouseMove);
   EXPECT_EQ(gui::PollEvent().kind, gui::kLeftRelease);
   EXPECT_EQ(gui::EventCursor(), kOutside);
   EXPECT_EQ(gui::PollEvent().kind, gui::kNoEvent);

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPixmap>
+#include <QRegion>
 
 #include "gui/gui.h"
 #include "gui_fixture.h"
@@ -101,6 +102,73 @@ TEST_F(PictureViewTest, ShowsTheCallersPixelsAndRepaintsOnlyTheGivenPart) {
   EXPECT_TRUE(picture.isDetached());
   EXPECT_EQ(pixels[12 * 60 + 10], 0xFF00FF00u);
   EXPECT_EQ(picture.constBits(), reinterpret_cast<const uchar*>(pixels.data()));
+}
+
+// The outline is drawn over the picture on screen only, and each change repaints only what
+// the old and the new outline cover.
+TEST_F(PictureViewTest, OutlinesShowOverThePictureAndRepaintOnlyWhereTheyWere) {
+  std::vector<quint32> pixels(200 * 150, 0xFF808080u);
+  QImage picture(reinterpret_cast<uchar*>(pixels.data()), 200, 150, 200 * 4, QImage::Format_RGB32);
+  gui::CreatePictureControl(18, 300, 10, 0, 0);
+  gui::SetPicture(18, picture);
+  QWidget* control = gui::ControlWidget(18);
+  QCoreApplication::processEvents();
+  struct PaintSpy : QObject {
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+      return false;
+    }
+  } spy;
+  control->installEventFilter(&spy);
+
+  gui::Outline box;
+  box.shape = gui::Outline::kBox;
+  box.corner = {60, 40};  // dragged up and left: the corners come in any order
+  box.farCorner = {20, 10};
+  gui::Outline circle;
+  circle.shape = gui::Outline::kCircle;
+  circle.centre = {100, 80};
+  circle.radius = 10;
+  const QRect boxReach(19, 9, 43, 33);         // the box's pixels and the light line outside
+  const QRect circleReach(87, 67, 27, 27);     // centre +- (radius + 3)
+
+  struct Step {
+    const char* what;
+    gui::Outline outline;
+    QRegion reach;                // where it may paint: the old and the new outline
+    std::vector<QPoint> dark;     // pixels on the outline
+    std::vector<QPoint> untouched;
+  };
+  const std::vector<Step> steps = {
+      {"box", box, QRegion(boxReach), {{20, 10}, {60, 40}, {20, 40}, {40, 10}}, {{40, 25}, {21, 11}}},
+      {"circle", circle, QRegion(circleReach) + boxReach, {{111, 80}, {100, 69}, {89, 80}},
+       {{100, 80}, {110, 80}, {40, 10}}},
+      {"none", {}, QRegion(circleReach), {}, {{111, 80}, {100, 69}}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    spy.painted = QRegion();
+    gui::SetPictureOutline(18, step.outline);
+    EXPECT_EQ(gui::PictureOutline(18), step.outline);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(spy.painted.isEmpty());
+    EXPECT_EQ(spy.painted - step.reach, QRegion());
+    const QImage shown = control->grab().toImage();
+    for (const QPoint& p : step.dark) EXPECT_EQ(shown.pixel(p), qRgb(0, 0, 0)) << p.x() << "," << p.y();
+    for (const QPoint& p : step.untouched)
+      EXPECT_EQ(shown.pixel(p), qRgb(128, 128, 128)) << p.x() << "," << p.y();
+  }
+  // The picture's own pixels never change.
+  for (quint32 pixel : pixels) ASSERT_EQ(pixel, 0xFF808080u);
+  // A box the size of the picture repaints thin strips, not its whole inside.
+  spy.painted = QRegion();
+  box.corner = {0, 0};
+  box.farCorner = {199, 149};
+  gui::SetPictureOutline(18, box);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(spy.painted.intersects(QRect(2, 2, 196, 146)));
+  control->removeEventFilter(&spy);
 }
 
 }  // namespace

@@ -1,0 +1,126 @@
+#include "gui/look.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QLocale>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QTranslator>
+
+#include "gui/gui.h"
+
+namespace gui::detail {
+namespace {
+
+// The fixed layout was drawn for a narrow sans-serif at about 10 px.
+QString g_family = QStringLiteral("Liberation Sans");
+int g_pixelSize = 10;
+constexpr int kSmallestPixelSize = 6;
+
+// Option buttons keep their text close to the indicator, as native ones do, so that a
+// 60-pixel button holds "Erstellen".
+class LookStyle : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                  const QWidget* widget) const override {
+    if (metric == PM_RadioButtonLabelSpacing) return 3;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+};
+
+// QLineEdit's own margins around its text, inside the frame.
+constexpr int kLineEditHorizontalMargin = 2;
+constexpr int kLineEditVerticalMargin = 1;
+
+QRect TextRect(const QWidget* control) {
+  const QStyle* style = control->style();
+  if (auto* radio = qobject_cast<const QRadioButton*>(control)) {
+    QStyleOptionButton option;
+    option.initFrom(radio);
+    option.text = radio->text();
+    return style->subElementRect(QStyle::SE_RadioButtonContents, &option, radio);
+  }
+  if (auto* push = qobject_cast<const QPushButton*>(control)) {
+    QStyleOptionButton option;
+    option.initFrom(push);
+    option.text = push->text();
+    const int margin = style->pixelMetric(QStyle::PM_ButtonMargin, &option, push);
+    return style->subElementRect(QStyle::SE_PushButtonContents, &option, push)
+        .adjusted(margin / 2, 0, -margin / 2, 0);
+  }
+  if (auto* field = qobject_cast<const QLineEdit*>(control)) {
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.lineWidth = field->hasFrame() ? style->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+    return style->subElementRect(QStyle::SE_LineEditContents, &option, field)
+        .marginsRemoved(field->textMargins())
+        .adjusted(kLineEditHorizontalMargin, kLineEditVerticalMargin, -kLineEditHorizontalMargin,
+                  -kLineEditVerticalMargin);
+  }
+  return control->contentsRect();
+}
+
+QString Text(const QWidget* control) {
+  if (auto* button = qobject_cast<const QAbstractButton*>(control)) return button->text();
+  if (auto* field = qobject_cast<const QLineEdit*>(control)) return field->text();
+  if (auto* label = qobject_cast<const QLabel*>(control)) return label->text();
+  return {};
+}
+
+}  // namespace
+
+void InstallLook(QApplication* app) {
+  app->setStyle(new LookStyle);
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  auto* translator = new QTranslator(app);
+  if (translator->load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(translator);
+  } else {
+    delete translator;
+  }
+}
+
+QFont WindowFont() {
+  QFont font = QApplication::font();
+  if (QFontDatabase::hasFamily(g_family)) font.setFamily(g_family);
+  font.setPixelSize(g_pixelSize);
+  return font;
+}
+
+bool TextFits(const QWidget* control) {
+  const QString text = Text(control);
+  if (text.isEmpty()) return true;
+  const QFontMetrics metrics = control->fontMetrics();
+  const QRect room = TextRect(control);
+  return metrics.horizontalAdvance(text) <= room.width() && metrics.height() <= room.height();
+}
+
+void FitWindowFont(QWidget* control) {
+  QWidget* window = control->window();
+  while (!TextFits(control)) {
+    QFont font = window->font();
+    const int size = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    if (size <= kSmallestPixelSize) return;
+    font.setPixelSize(size - 1);
+    window->setFont(font);
+  }
+}
+
+}  // namespace gui::detail
+
+namespace gui {
+
+void SetControlFont(const QString& family, int pixelSize) {
+  detail::g_family = family;
+  detail::g_pixelSize = pixelSize;
+}
+
+}  // namespace gui

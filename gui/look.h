@@ -1,0 +1,29 @@
+#pragma once
+// How the layer's windows look and read: Qt's own texts in German, option buttons with a
+// narrow indicator spacing, and one small font per window that every control's text fits.
+
+#include <QFont>
+#include <QString>
+
+class QApplication;
+class QWidget;
+
+namespace gui::detail {
+
+// Loads Qt's German catalogue, whatever the user's locale; without it Qt's texts stay English.
+// Also installs the style the windows are drawn with.
+void InstallLook(QApplication* app);
+
+// The font for the controls of a new window: the chosen family when it is installed, else
+// the default family, at the chosen pixel size.
+QFont WindowFont();
+
+// Whether a control's text, with an option button's indicator and spacing, lies inside the
+// control's rectangle in the control's own font.
+bool TextFits(const QWidget* control);
+
+// Makes a new control's text fit: shrinks its window's font a pixel at a time until it does,
+// so all controls of a window keep one font.
+void FitWindowFont(QWidget* control);
+
+}  // namespace gui::detail
