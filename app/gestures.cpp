@@ -20,6 +20,49 @@ std::int32_t Shift(std::int32_t value, std::int32_t by) {
   return std::int32_t(std::uint32_t(value) + std::uint32_t(by));
 }
 
+// The radius a circle from the press to `point` gets: the distance, rounded.
+std::int32_t Radius(QPoint press, QPoint point) {
+  const double dx = double(point.x()) - press.x(), dy = double(point.y()) - press.y();
+  return std::int32_t(std::lround(std::sqrt(dx * dx + dy * dy)));
+}
+
+gui::Outline AreaOutline(const ZonemapArea& area, QPoint offset) {
+  gui::Outline outline;
+  const QPoint at(Shift(area.x, offset.x()), Shift(area.y, offset.y()));
+  if (area.type == 0) {
+    outline.shape = gui::Outline::kBox;
+    outline.corner = at;
+    outline.farCorner = QPoint(Shift(at.x(), area.width), Shift(at.y(), area.height));
+  } else if (area.type == 1) {
+    outline.shape = gui::Outline::kCircle;
+    outline.centre = at;
+    outline.radius = area.radius;
+  }
+  return outline;
+}
+
+// What the release at `cursor` would do, drawn over the picture.
+void ShowOutline(const EditorState& state, QPoint cursor) {
+  const QPoint point = PictureCoordinates(cursor);
+  gui::Outline outline;
+  if (gui::ControlState(kCreateOption)) {
+    if (gui::ControlState(kBoxOption)) {
+      outline.shape = gui::Outline::kBox;
+      outline.corner = state.press;
+      outline.farCorner = point;
+    } else {
+      outline.shape = gui::Outline::kCircle;
+      outline.centre = state.press;
+      outline.radius = Radius(state.press, point);
+    }
+  } else if (state.selected && gui::ControlState(kMoveOption)) {
+    outline = AreaOutline(*state.selected, point - state.press);
+  } else if (state.selected && gui::ControlState(kDeleteOption)) {
+    outline = AreaOutline(*state.selected, {});
+  }
+  gui::SetPictureOutline(kPictureControl, outline);
+}
+
 void HandlePress(EditorState& state, QPoint cursor) {
   state.press = PictureCoordinates(cursor);
   state.selected = nullptr;
@@ -31,6 +74,7 @@ void HandlePress(EditorState& state, QPoint cursor) {
     state.selectedIndex = hit.index;
   }
   state.dragging = true;
+  ShowOutline(state, cursor);
 }
 
 void Create(EditorState& state, QPoint release) {
@@ -42,8 +86,7 @@ void Create(EditorState& state, QPoint release) {
         code, CodeLine_Build(state.gadgetName, state.areaIdText, 0, x0, y0, width, height, 10));
     ZonemapGadget_AddArea(kPictureControl, kAreaId, x0, y0, width, height, 0, 10);
   } else {
-    const auto radius =
-        std::int32_t(std::lround(std::sqrt(double(width) * width + double(height) * height)));
+    const std::int32_t radius = Radius(state.press, release);
     CodeEditor_AppendLine(
         code, CodeLine_Build(state.gadgetName, state.areaIdText, 1, x0, y0, 0, 0, radius));
     ZonemapGadget_AddArea(kPictureControl, kAreaId, x0, y0, 0, 0, 1, radius);
@@ -78,7 +121,19 @@ void HandleRelease(EditorState& state, QPoint cursor) {
     Delete(state);
   }
   zonemap::ResetAndHighlight(kPictureControl, kAreaId);
+  gui::SetPictureOutline(kPictureControl, {});
   state.endGesture();
+}
+
+// A cross-hair for drawing, arrows for moving, the plain arrow for deleting.
+void ShowModeCursor() {
+  gui::Cursor cursor = gui::Cursor::kArrow;
+  if (gui::ControlState(kCreateOption)) {
+    cursor = gui::Cursor::kCross;
+  } else if (gui::ControlState(kMoveOption)) {
+    cursor = gui::Cursor::kMove;
+  }
+  gui::SetControlCursor(kPictureControl, cursor);
 }
 
 }  // namespace
@@ -91,6 +146,11 @@ bool HandleEvent(EditorState& state, const gui::Event& event) {
       } else if (event.control == kPictureControl && event.type == gui::kLeftPress) {
         HandlePress(state, event.cursor);
       }
+      // A mode button's click, or a new picture control.
+      ShowModeCursor();
+      break;
+    case gui::kMouseMove:
+      if (state.dragging) ShowOutline(state, event.cursor);
       break;
     case gui::kLeftRelease:
       if (state.dragging) HandleRelease(state, event.cursor);

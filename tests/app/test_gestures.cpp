@@ -224,6 +224,85 @@ TEST_F(Gestures, OtherEventsAreIgnoredAndCloseEndsTheLoop) {
   EXPECT_TRUE(Areas().empty());
 }
 
+// While the button is held the picture shows what the release would do, over the picture on
+// screen only; the release takes it away.
+struct OutlineCase {
+  const char* name;
+  int mode, shape;
+  QPoint press, to;
+  gui::Outline::Shape shape_seen;
+  QPoint first, second;  // box: corners; circle: centre and (radius, 0)
+};
+
+class Outline : public Gestures, public ::testing::WithParamInterface<OutlineCase> {};
+
+TEST_P(Outline, FollowsTheDragAndGoesWithTheRelease) {
+  const OutlineCase& c = GetParam();
+  Drag(20, 20, 60, 50);  // a box to move or delete
+  Mode(editor::kCircleOption);
+  Drag(120, 100, 123, 104);  // a circle of radius 5
+  const std::uint32_t before = Pixel(c.to.x(), c.to.y());
+  Mode(c.mode);
+  Mode(c.shape);
+  Press(c.press.x(), c.press.y());
+  Send(gui::kMouseMove, -1, 0, Client(c.to.x(), c.to.y()));
+
+  gui::Outline expected;
+  expected.shape = c.shape_seen;
+  if (c.shape_seen == gui::Outline::kBox) {
+    expected.corner = c.first;
+    expected.farCorner = c.second;
+  } else if (c.shape_seen == gui::Outline::kCircle) {
+    expected.centre = c.first;
+    expected.radius = c.second.x();
+  }
+  EXPECT_EQ(gui::PictureOutline(editor::kPictureControl), expected);
+  EXPECT_EQ(Pixel(c.to.x(), c.to.y()), before) << "the picture's pixels stay as they are";
+
+  Release(c.to.x(), c.to.y());
+  EXPECT_EQ(gui::PictureOutline(editor::kPictureControl), gui::Outline{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gestures, Outline,
+    ::testing::Values(
+        OutlineCase{"box", editor::kCreateOption, editor::kBoxOption, {80, 90}, {30, 140},
+                    gui::Outline::kBox, {80, 90}, {30, 140}},
+        OutlineCase{"circle", editor::kCreateOption, editor::kCircleOption, {80, 90}, {82, 93},
+                    gui::Outline::kCircle, {80, 90}, {4, 0}},
+        OutlineCase{"move_box", editor::kMoveOption, editor::kBoxOption, {30, 30}, {45, 35},
+                    gui::Outline::kBox, {35, 25}, {75, 55}},
+        OutlineCase{"move_circle", editor::kMoveOption, editor::kBoxOption, {121, 101}, {101, 91},
+                    gui::Outline::kCircle, {100, 90}, {5, 0}},
+        OutlineCase{"delete", editor::kDeleteOption, editor::kBoxOption, {30, 30}, {150, 10},
+                    gui::Outline::kBox, {20, 20}, {60, 50}},
+        OutlineCase{"move_on_no_area", editor::kMoveOption, editor::kBoxOption, {5, 5}, {50, 50},
+                    gui::Outline::kNone, {}, {}},
+        OutlineCase{"delete_on_no_area", editor::kDeleteOption, editor::kBoxOption, {5, 140},
+                    {30, 30}, gui::Outline::kNone, {}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Gestures, MovesWithoutAGestureChangeNothing) {
+  Send(gui::kMouseMove, -1, 0, Client(50, 50));
+  EXPECT_EQ(gui::PictureOutline(editor::kPictureControl), gui::Outline{});
+  EXPECT_TRUE(Lines().isEmpty());
+  EXPECT_FALSE(state_.dragging);
+}
+
+TEST_F(Gestures, TheCursorOverThePictureShowsTheMode) {
+  const auto shape = [] { return gui::ControlWidget(editor::kPictureControl)->cursor().shape(); };
+  const std::vector<std::pair<int, Qt::CursorShape>> modes = {
+      {editor::kMoveOption, Qt::SizeAllCursor},
+      {editor::kDeleteOption, Qt::ArrowCursor},
+      {editor::kCreateOption, Qt::CrossCursor},
+  };
+  for (const auto& [option, cursor] : modes) {
+    Mode(option);
+    Send(gui::kControlEvent, option, 0, gui::ControlWidget(option)->geometry().center());
+    EXPECT_EQ(shape(), cursor) << option;
+  }
+}
+
 TEST(GesturesWithoutPicture, ReleasesDoNothing) {
   editor::CreateMainWindow();
   editor::EditorState state;

@@ -1,6 +1,10 @@
 // The "Bild laden" command, with its dialogs answered from the test.
 #include <QDir>
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QLineEdit>
+#include <QTest>
 #include <QWidget>
 
 #include "app/code_lines.h"
@@ -165,6 +169,41 @@ TEST_F(LoadPicture, UnicodeAndLongPathsWork) {
   Load(path, "Ünïcode ☃");
   EXPECT_EQ(ControlSize(), QSize(5, 4));
   EXPECT_EQ(state_.gadgetName, "Ünïcode ☃");
+}
+
+// Texts pasted with line breaks into the prompt or the area ID field keep their first line,
+// so every area stays one code line and moving and deleting address the right ones.
+TEST_F(LoadPicture, LineBreaksInPastedTextsNeverSplitACodeLine) {
+  const std::vector<std::pair<const char*, QString>> breaks = {
+      {"line feed", "\n"},        {"carriage return", "\r"},     {"CR LF", "\r\n"},
+      {"vertical tab", "\v"},     {"form feed", "\f"},           {"next line", u"\u0085"_qs},
+      {"line sep", u"\u2028"_qs}, {"paragraph sep", u"\u2029"_qs},
+  };
+  const QString picture = Image("a.bmp", 100, 100);
+  auto* field = qobject_cast<QLineEdit*>(gui::ControlWidget(editor::kAreaIdField));
+  for (const auto& [name, lineBreak] : breaks) {
+    SCOPED_TRACE(name);
+    gui::CodeEditorWidget(editor::kCodeEditor)->clear();
+    Mode(editor::kCreateOption);
+    gui_test::AnswerFileDialog(picture);
+    gui_test::AnswerPromptByPasting("#G" + lineBreak + "x");
+    editor::Editor_LoadPicture(state_);
+    EXPECT_EQ(state_.gadgetName, "#G");
+
+    field->clear();
+    QApplication::clipboard()->setText("#A" + lineBreak + "y" + lineBreak);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    Drag(10, 10, 20, 20);
+    Drag(30, 30, 40, 40);
+    Drag(50, 50, 60, 60);
+    Mode(editor::kMoveOption);
+    Drag(35, 35, 36, 37);
+    Mode(editor::kDeleteOption);
+    Drag(15, 15, 15, 15);
+    EXPECT_EQ(Lines(), (QStringList{"ZonemapGadget_AddArea(#G,#A,31,32,10,10)",
+                                    "ZonemapGadget_AddArea(#G,#A,50,50,10,10)"}));
+  }
 }
 
 }  // namespace
