@@ -50,5 +50,34 @@ $text"
 [ "$(pixel_at $((300 + 100)) $((10 + 150)))" = "100,110,120" ] || fail "the deleted circle"
 [ "$(pixel_at $((300 + 230)) $((10 + 210)))" = "140,150,160" ] || fail "inside the second box"
 
+# While the button is held, an outline shows what the release will make: a dark line on the
+# box's edge with a light one outside it, over the untouched picture; the release takes it away.
+xdotool mousemove --sync 550 110 mousedown 1
+sleep 0.1
+xdotool mousemove 570 130
+sleep 0.05
+xdotool mousemove 590 150
+sleep 0.3
+[ "$(pixel_at 550 130)" = "0,0,0" ] || fail "no dark outline on the box's left edge while dragging"
+[ "$(pixel_at 549 130)" = "255,255,255" ] || fail "no light line outside the outline"
+[ "$(pixel_at 590 120)" = "0,0,0" ] || fail "the outline does not follow the cursor"
+[ "$(pixel_at 570 130)" = "100,110,120" ] || fail "the picture under the outline changed"
+xdotool mouseup 1
+sleep 0.3
+[ "$(pixel_at 550 130)" = "100,110,120" ] || fail "the outline stayed after the release"
+[ "$(pixel_at 570 130)" = "140,150,160" ] || fail "the dragged box was not made"
+
+# Qt's own texts are German: the code editor's context menu pastes with "Einf&ügen".
+printf 'Einfügen' | xclip -selection clipboard
+xdotool mousemove 135 110 click 3
+sleep 0.5
+xdotool key udiaeresis
+sleep 0.3
+text=$(read_code_editor)
+[ "$text" = "$expected
+ZonemapGadget_AddArea(#AreaGadget,#AreaID,250,100,40,40)Einfügen" ] ||
+  fail "the German context menu did not paste; the code editor holds:
+$text"
+
 close_editor
 echo "1 passed, 0 failed"
