@@ -21,7 +21,9 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -259,6 +261,8 @@ const char16_t* const kTexts[] = {
     u"€¥©®",
 };
 const char16_t kTextChars[] = u"abcXYZ019 ,,\"\"(())'#_-\\üßÄ€☃";
+// Every character that breaks a line, for pasted texts.
+const char16_t kBreakChars[] = u"\n\r\v\f\u0085\u2028\u2029";
 
 // ---- The soak ----
 
@@ -272,6 +276,7 @@ struct LoadPlan {
   bool accepted = false;
   std::optional<QString> prompt;  // nothing: Escape
   bool clickOk = false;
+  bool pasted = false;  // the prompt's text is pasted over the field's, not typed
   std::string what;
 };
 
@@ -307,6 +312,19 @@ class Soak : public app_test::FolderTest {
       ++index;
     }
     return index - 1;
+  }
+  // A text of one to three lines, as copied from somewhere else.
+  QString TextWithBreaks() {
+    QString text = RandomText();
+    for (int n = Uniform(1, 2); n > 0; --n)
+      text += QChar(kBreakChars[Uniform(0, int(std::size(kBreakChars)) - 2)]) + RandomText();
+    return text;
+  }
+  static QString FirstLine(QString text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      if (QStringView(kBreakChars).contains(text[i])) return text.left(i);
+    }
+    return text;
   }
   QString RandomText() {
     if (Chance(0.6)) return QString::fromUtf16(Pick(kTexts));
@@ -521,10 +539,11 @@ class Soak : public app_test::FolderTest {
         plan.prompt = QStringLiteral("#AreaGadget");
         break;
       default:
-        plan.prompt = RandomText();
+        plan.prompt = Chance(0.3) ? TextWithBreaks() : RandomText();
         break;
     }
     plan.clickOk = Chance(0.3);
+    plan.pasted = plan.prompt && Chance(0.4);
     return plan;
   }
 
@@ -536,7 +555,11 @@ class Soak : public app_test::FolderTest {
               : ""));
     const auto dialog = gui_test::AnswerFileDialog(plan.path);
     std::shared_ptr<gui_test::PromptSeen> prompt;
-    if (plan.accepted) prompt = gui_test::AnswerPrompt(plan.prompt, {}, plan.clickOk);
+    if (plan.accepted && plan.pasted) {
+      prompt = gui_test::AnswerPromptByPasting(*plan.prompt);
+    } else if (plan.accepted) {
+      prompt = gui_test::AnswerPrompt(plan.prompt, {}, plan.clickOk);
+    }
     HandleEvent(state_, event);
     if (!dialog->shown) return Violation("the load button opened no file dialog");
     if (!plan.path.isEmpty() && dialog->refused == plan.accepted)
@@ -555,7 +578,7 @@ class Soak : public app_test::FolderTest {
     areas_.clear();
     dragging_ = false;
     selected_ = -1;
-    gadget_ = plan.prompt.value_or(QString());
+    gadget_ = FirstLine(plan.prompt.value_or(QString()));
     currentPath_ = plan.path;
     QFile file(plan.path);
     loadedBytes_ = file.open(QIODevice::ReadOnly) ? std::optional(file.readAll()) : std::nullopt;
@@ -684,6 +707,12 @@ class Soak : public app_test::FolderTest {
     if (state_.areaIdText != areaId_) return Violation("the area ID text differs");
     if (gui::ControlText(kAreaIdField) != fieldText_)
       return Violation("the area ID field does not hold the text set into it");
+    // Lines on screen are the text's lines: no break inside a line.
+    const QString plain = code_->toPlainText();
+    if (CodeEditor_LineCount(code_) != (plain.isEmpty() ? 0 : int(plain.count(u'\n')) + 1))
+      return Violation("the code editor holds a line break that is no line of its text");
+    if (!dragging_ && gui::PictureOutline(kPictureControl) != gui::Outline{})
+      return Violation("an outline is shown without a gesture");
     if (edited_) return;
     if (state_.lineBase != prefixLines_)
       return Violation("the line base is " + std::to_string(state_.lineBase) + ", expected " +
@@ -958,9 +987,20 @@ class Soak : public app_test::FolderTest {
     Pump();
   }
   void StepText() {
-    fieldText_ = RandomText();
-    Note("area ID text \"" + fieldText_.toStdString() + "\"");
-    gui::SetControlText(kAreaIdField, fieldText_);
+    if (Chance(0.3)) {
+      // Pasted over the whole field: only its first line stays.
+      const QString pasted = TextWithBreaks();
+      Note("area ID text pasted \"" + pasted.toStdString() + "\"");
+      auto* field = gui::ControlWidget(kAreaIdField);
+      QApplication::clipboard()->setText(pasted);
+      QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+      fieldText_ = FirstLine(pasted);
+    } else {
+      fieldText_ = RandomText();
+      Note("area ID text \"" + fieldText_.toStdString() + "\"");
+      gui::SetControlText(kAreaIdField, fieldText_);
+    }
     Pump();
   }
   // The current picture file deleted, put back as it was loaded, or replaced.
@@ -1005,7 +1045,7 @@ class Soak : public app_test::FolderTest {
   void StepCodeEdit() {
     const QString before = code_->toPlainText();
     std::string what;
-    switch (Weighted({4, 2, 2, 1, 2, 2})) {
+    switch (Weighted({4, 2, 2, 1, 2, 2, 2, 1})) {
       case 0: {
         // Key events that carry their text, as a keyboard layout with these keys gives them.
         for (int n = Uniform(1, 8); n > 0; --n) {
@@ -1033,11 +1073,21 @@ class Soak : public app_test::FolderTest {
         QTest::keyClick(code_, Qt::Key_Z, Qt::ControlModifier);
         what = "undo";
         break;
-      default:
+      case 5:
         QTest::keyClick(code_, Qt::Key_Home, Qt::ControlModifier);
         QTest::keyClick(code_, Qt::Key_Down);
         QTest::keyClick(code_, Qt::Key_Return);
         what = "line break after the first line";
+        break;
+      case 6:
+        QTest::keyClick(code_, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(code_, Chance(0.5) ? Qt::Key_Return : Qt::Key_Enter, Qt::ShiftModifier);
+        what = "Shift+Return at the end";
+        break;
+      default:
+        QApplication::clipboard()->setText(TextWithBreaks());
+        QTest::keyClick(code_, Qt::Key_V, Qt::ControlModifier);
+        what = "pasted lines";
         break;
     }
     if (code_->toPlainText() != before) {

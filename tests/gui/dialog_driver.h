@@ -185,14 +185,17 @@ inline std::shared_ptr<PromptSeen> AnswerPrompt(std::optional<QString> text,
 }
 
 // Answers the next text prompt with the clipboard's text pasted over the field's, then Enter.
-inline void AnswerPromptByPasting(const QString& clipboard) {
+inline std::shared_ptr<PromptSeen> AnswerPromptByPasting(const QString& clipboard) {
+  auto seen = std::make_shared<PromptSeen>();
   detail::WhenShown(detail::ActivePrompt, [=](QDialog* dialog) {
+    seen->shown = true;
     auto* field = dialog->findChild<QLineEdit*>();
     QApplication::clipboard()->setText(clipboard);
     field->selectAll();
     QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(field, Qt::Key_Return);
   });
+  return seen;
 }
 
 // Mouse input for a window of the layer (window 0 unless told otherwise), in that window's
