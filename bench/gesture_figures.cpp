@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/control_numbers.h"
+#include "gui/gui.h"
 #include "bench/figures.h"
 #include "bench/offscreen_editor.h"
 
@@ -158,6 +159,48 @@ void WholePicture(OffscreenEditor& editor, TestPictures& pictures, Report& repor
               Met(ratio <= 3)});
 }
 
+// The outline following the mouse: moves of a drag that grows a box and then a circle from
+// the same press, each handed to the event handling and repainted before the next.
+void DragOutline(OffscreenEditor& editor, TestPictures& pictures, Report& report) {
+  Section("Outline while dragging on 24 MP (JPEG, reuse on): mouse move to repaint");
+  const TestPicture* picture = pictures.Get(Format::Jpeg, kWidth, kHeight);
+  if (!picture || !editor.Load(picture->path, true)) return Detail("the picture did not load");
+  Samples box, circle;
+  std::int64_t pixels = 0;
+  for (int round = 0; round < 5; ++round) {
+    for (int shape : {editor::kBoxOption, editor::kCircleOption}) {
+      Samples& samples = shape == editor::kBoxOption ? box : circle;
+      editor.Mode(shape);
+      editor.Mode(editor::kCreateOption);
+      editor.Press({40, 40});
+      OffscreenEditor::Flush();
+      for (int step = 1; step <= 40; ++step) {
+        samples.Add(editor.TimedMove({40 + 3 * step, 40 + 2 * step}));
+        pixels = std::max(pixels, editor.probe().pixels);
+      }
+      // Ended without a release, which would add an area: a fresh press replaces the gesture.
+    }
+  }
+  editor.Mode(editor::kBoxOption);
+  // What the moves are spared: repainting all of the picture that the window shows.
+  const Samples whole = Sample(20, 20, 0, [] {
+    const Stopwatch stopwatch;
+    gui::RepaintPicture(editor::kPictureControl, QRect(0, 0, 800 - editor::kPictureX,
+                                                        600 - editor::kPictureY));
+    OffscreenEditor::Flush();
+    return stopwatch.Read();
+  });
+  Detail("box outline: " + Summary(box));
+  Detail("circle outline: " + Summary(circle));
+  Detail("the largest repaint of one move covered " + std::to_string(pixels) + " pixels");
+  const double median = std::max(box.Wall(), circle.Wall());
+  Detail("repaint of the whole visible picture: " + Summary(whole));
+  report.Add({"mouse move to repaint while dragging on 24 MP",
+              "box " + WithCpu(box) + ", circle " + Ms(circle.Wall()),
+              "whole visible picture repainted " + Ms(whole.Wall()),
+              Fixed(median / whole.Wall(), 2) + "x", "≤ 1 ms median", Met(median <= 1)});
+}
+
 }  // namespace
 
 void GestureFigures(TestPictures& pictures, Report& report) {
@@ -169,6 +212,7 @@ void GestureFigures(TestPictures& pictures, Report& report) {
   }
   Scaling(editor, pictures, report);
   WholePicture(editor, pictures, report);
+  DragOutline(editor, pictures, report);
 }
 
 }  // namespace bench

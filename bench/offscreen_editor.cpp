@@ -100,6 +100,14 @@ Elapsed OffscreenEditor::TimedRelease(QPoint point) {
   return stopwatch.Read();
 }
 
+Elapsed OffscreenEditor::TimedMove(QPoint point) {
+  probe_->Reset();
+  const Stopwatch stopwatch;
+  Send(gui::kMouseMove, -1, 0, point);
+  Flush();
+  return stopwatch.Read();
+}
+
 void OffscreenEditor::Mode(int option) {
   gui::SetControlState(option, 1);
   Flush();  // the buttons' own repaint, done before the gesture starts

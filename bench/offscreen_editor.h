@@ -48,6 +48,9 @@ class OffscreenEditor {
   // The time from handing the release to the event handling until the picture control
   // has repainted what the gesture changed.
   Elapsed TimedRelease(QPoint point);
+  // The time from handing a mouse move during a drag to the event handling until the
+  // picture control has repainted the outline.
+  Elapsed TimedMove(QPoint point);
   // Of the last timed release: the wall time of the event handling alone, before the repaint.
   double lastHandlingMs() const { return lastHandlingMs_; }
   // Checks an option button: editor::kBoxOption, kCreateOption, kDeleteOption...
