@@ -50,8 +50,9 @@ void Shutdown();
 void ReleaseApplication();
 
 // A top-level window: fixed client size, placed with its outer top-left corner at (x, y),
-// a title bar with a close box and nothing else, button-face background. Controls created
-// afterwards go into it. Returns the window's number, or -1 on failure.
+// a title bar with a close box and nothing else, button-face background. A maximised or
+// fullscreen state is undone at once. Controls created afterwards go into it. Returns the
+// window's number, or -1 on failure.
 int OpenWindow(int number, int x, int y, int clientWidth, int clientHeight, const QString& title);
 QWidget* WindowWidget(int number);
 
