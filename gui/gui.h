@@ -107,7 +107,8 @@ QPoint EventCursor();
 // Returns the chosen path, or an empty text when cancelled.
 QString OpenFileDialog(const QString& title, const QString& defaultFile, const QString& filters,
                        int position);
-// The modal one-line text prompt: 300 x 130, centred, no close box, "OK" as default button.
+// The modal one-line text prompt: 300 x 130, its client area centred on the screen, no close
+// box, "OK" as default button; it keeps its size and place like a window.
 // Returns the text at OK or Enter; an empty text at Escape.
 QString TextPrompt(const QString& title, const QString& message, const QString& initial);
 
