@@ -58,8 +58,9 @@ void ReleaseApplication();
 void SetControlFont(const QString& family, int pixelSize);
 
 // A top-level window: fixed client size, placed with its outer top-left corner at (x, y),
-// a title bar with a close box and nothing else, button-face background. Controls created
-// afterwards go into it. Returns the window's number, or -1 on failure.
+// a title bar with a close box and nothing else, button-face background. A maximised or
+// fullscreen state is undone at once. Controls created afterwards go into it. Returns the
+// window's number, or -1 on failure.
 int OpenWindow(int number, int x, int y, int clientWidth, int clientHeight, const QString& title);
 QWidget* WindowWidget(int number);
 
@@ -133,7 +134,8 @@ QPoint EventCursor();
 // Returns the chosen path, or an empty text when cancelled.
 QString OpenFileDialog(const QString& title, const QString& defaultFile, const QString& filters,
                        int position);
-// The modal one-line text prompt: 300 x 130, centred, no close box, "OK" as default button.
+// The modal one-line text prompt: 300 x 130, its client area centred on the screen, no close
+// box, "OK" as default button; it keeps its size and place like a window.
 // Returns the text at OK or Enter; an empty text at Escape.
 QString TextPrompt(const QString& title, const QString& message, const QString& initial);
 

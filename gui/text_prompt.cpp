@@ -6,7 +6,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 
+#include "gui/fixed_frame.h"
 #include "gui/gui.h"
 #include "gui/one_line.h"
 
@@ -58,8 +60,14 @@ QString TextPrompt(const QString& title, const QString& message, const QString& 
   QWidget* owner = WindowWidget(0);
   PromptDialog dialog(owner, message, initial);
   dialog.setWindowTitle(title);
+  // The geometry places the client area, so whatever frame the window manager adds goes
+  // around a centred client area.
   const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-  if (screen) dialog.move(screen->geometry().center() - QPoint(150, 65));
+  if (screen) {
+    dialog.setGeometry(
+        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, dialog.size(), screen->geometry()));
+  }
+  detail::KeepFixedFrame(&dialog);
   return dialog.exec() == QDialog::Accepted ? dialog.text() : QString();
 }
 

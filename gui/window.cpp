@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QWidget>
 
+#include "gui/fixed_frame.h"
 #include "gui/look.h"
 #include "gui/registry.h"
 
@@ -76,6 +77,7 @@ int OpenWindow(int number, int x, int y, int clientWidth, int clientHeight, cons
   window->setFont(detail::WindowFont());
   window->setFixedSize(clientWidth, clientHeight);
   window->move(x, y);
+  detail::KeepFixedFrame(window);
   state.windows[claimed] = window;
   state.currentWindow = window;
   // Radio groups never reach across windows.

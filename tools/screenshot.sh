@@ -39,14 +39,14 @@ click_at 100 235                        # "Kreis"
 click_at 135 110                        # the code editor, shown from the start of its lines
 xdotool key ctrl+Home
 # A circle being dragged: its outline shows while the button is held.
-xdotool mousemove --sync 620 470 mousedown 1
+xdotool mousemove --sync $((CLIENT_X + 620)) $((CLIENT_Y + 470)) mousedown 1
 sleep 0.1
-xdotool mousemove 650 490
+xdotool mousemove $((CLIENT_X + 650)) $((CLIENT_Y + 490))
 sleep 0.1
-xdotool mousemove 670 510
+xdotool mousemove $((CLIENT_X + 670)) $((CLIENT_Y + 510))
 sleep 0.4
 mkdir -p docs
-import -silent -window root -crop 800x600+0+0 +repage "$out"
+import -silent -window root -crop "800x600+$CLIENT_X+$CLIENT_Y" +repage "$out"
 xdotool mouseup 1
 sleep 0.3
 close_editor

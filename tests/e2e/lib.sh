@@ -1,5 +1,6 @@
 # Helpers for the end-to-end tests: an Xvfb display, the real editor in it, and a person's
-# mouse and keyboard through xdotool. Source it with EDITOR_BIN and SEND_CLOSE set.
+# mouse and keyboard through xdotool. Source it with EDITOR_BIN and SEND_CLOSE set; with
+# E2E_WM naming a window manager (openbox, icewm) the display runs that manager.
 set -euo pipefail
 
 EDITOR_BIN=$(realpath "$EDITOR_BIN")
@@ -9,11 +10,17 @@ E2E_TMP=$(mktemp -d)
 export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 mkdir -p "$E2E_TMP/work" "$E2E_TMP/images"
+E2E_WM=${E2E_WM:-}
 XVFB_PID=
+WM_PID=
 EDITOR_PID=
+# Where the main window's client area lies on the screen (set by start_editor).
+CLIENT_X=0
+CLIENT_Y=0
 
 cleanup() {
   [ -n "$EDITOR_PID" ] && kill "$EDITOR_PID" 2>/dev/null || true
+  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null || true
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   rm -rf "$E2E_TMP"
 }
@@ -24,7 +31,7 @@ fail() {
   exit 1
 }
 
-# Starts Xvfb on a free display number and exports DISPLAY.
+# Starts Xvfb on a free display number and exports DISPLAY; then the window manager, if any.
 start_display() {
   local fifo="$E2E_TMP/displayfd"
   mkfifo "$fifo"
@@ -33,6 +40,22 @@ start_display() {
   local number
   read -r -t 20 number <"$fifo" || fail "Xvfb did not start"
   export DISPLAY=":$number"
+  [ -z "$E2E_WM" ] || start_window_manager
+}
+
+# Starts $E2E_WM with its stock settings (an empty home folder) and waits until it manages
+# the screen.
+start_window_manager() {
+  command -v "$E2E_WM" >/dev/null || fail "no window manager '$E2E_WM'"
+  mkdir -p "$E2E_TMP/home"
+  (export HOME="$E2E_TMP/home" XDG_CONFIG_HOME="$E2E_TMP/home/.config" &&
+    exec "$E2E_WM") >"$E2E_TMP/wm.out" 2>&1 &
+  WM_PID=$!
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
+    sleep 0.1
+  done
+  fail "$E2E_WM did not start"
 }
 
 # Starts the editor with its current directory at $E2E_TMP/work, so that the file dialog
@@ -41,17 +64,55 @@ start_editor() {
   (cd "$E2E_TMP/work" && exec "$EDITOR_BIN") >"$E2E_TMP/editor.out" 2>&1 &
   EDITOR_PID=$!
   WINDOW=$(wait_window "Zonemap Editor")
+  [ -z "$E2E_WM" ] || wait_framed "$WINDOW"
+  read -r CLIENT_X CLIENT_Y _ < <(client_geometry "$WINDOW")
 }
 
-# Waits for a window with this title to appear and prints its id.
+# Waits until the window manager has put a frame around this window.
+wait_framed() {
+  for _ in $(seq 100); do
+    xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q = && return
+    sleep 0.1
+  done
+  fail "window $1 got no frame"
+}
+
+# "X Y WIDTH HEIGHT" of a window's client area on the screen.
+client_geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
+    /^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print x, y, w, h}'
+}
+
+# "X Y WIDTH HEIGHT" of a window's outer frame: the ancestor that is a child of the root
+# window (the window itself when no window manager framed it).
+outer_geometry() {
+  local id=$1 parent root
+  root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+  while parent=$(xwininfo -id "$id" -tree | awk '/Parent window id:/ {print $4}') &&
+    [ -n "$parent" ] && [ $((parent)) -ne $((root)) ]; do
+    id=$parent
+  done
+  client_geometry "$id"
+}
+
+# Waits for a window with this title to appear and prints its id. Under a window manager it
+# also waits for the manager to give the window the keyboard focus, so that typing reaches it.
 wait_window() {
   local id
   for _ in $(seq 100); do
     id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
-    [ -n "$id" ] && { echo "$id"; return; }
+    [ -n "$id" ] && break
     sleep 0.1
   done
-  fail "no window '$1'"
+  [ -n "$id" ] || fail "no window '$1'"
+  if [ -n "$E2E_WM" ]; then
+    for _ in $(seq 100); do
+      [ "$(xdotool getwindowfocus 2>/dev/null)" = "$id" ] && break
+      sleep 0.1
+    done
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$id" ] || fail "window '$1' got no focus"
+  fi
+  echo "$id"
 }
 
 # Waits until no window with this title is visible.
@@ -63,19 +124,18 @@ wait_gone() {
   fail "window '$1' stayed open"
 }
 
-# Mouse actions at client coordinates of the main window (its client area is at the screen's
-# top-left corner: there is no window manager and no frame).
+# Mouse actions at client coordinates of the main window.
 click_at() {
-  xdotool mousemove --sync "$1" "$2" click 1
+  xdotool mousemove --sync $((CLIENT_X + $1)) $((CLIENT_Y + $2)) click 1
   sleep 0.2
 }
 # (--sync waits for the pointer to move, so it is only used where it surely does.)
 drag() {
-  xdotool mousemove --sync "$1" "$2" mousedown 1
+  xdotool mousemove --sync $((CLIENT_X + $1)) $((CLIENT_Y + $2)) mousedown 1
   sleep 0.1
-  xdotool mousemove $(( ($1 + $3) / 2 )) $(( ($2 + $4) / 2 ))
+  xdotool mousemove $((CLIENT_X + ($1 + $3) / 2)) $((CLIENT_Y + ($2 + $4) / 2))
   sleep 0.05
-  xdotool mousemove "$3" "$4"
+  xdotool mousemove $((CLIENT_X + $3)) $((CLIENT_Y + $4))
   sleep 0.1
   xdotool mouseup 1
   sleep 0.3
@@ -89,17 +149,29 @@ read_code_editor() {
   xclip -o -selection clipboard 2>/dev/null || true
 }
 
-# The colour of one screen pixel as "R,G,B".
+# The colour of one pixel at client coordinates of the main window as "R,G,B".
 pixel_at() {
-  import -silent -window root -crop "1x1+$1+$2" -depth 8 rgb:- | od -An -tu1 | awk '{print $1","$2","$3}'
+  import -silent -window root -crop "1x1+$((CLIENT_X + $1))+$((CLIENT_Y + $2))" -depth 8 rgb:- |
+    od -An -tu1 | awk '{print $1","$2","$3}'
 }
 
 # Sends a close request and waits for the editor to end; fails unless it exits with 0.
 close_editor() {
   "$SEND_CLOSE" "$WINDOW"
+  editor_ends "a close request"
+}
+
+# Waits for the editor to end after WHAT; fails unless it ends within 10 s with exit code 0,
+# having printed nothing.
+editor_ends() {
+  for _ in $(seq 100); do
+    kill -0 "$EDITOR_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  ! kill -0 "$EDITOR_PID" 2>/dev/null || fail "editor still runs after $1"
   local status=0
   wait "$EDITOR_PID" || status=$?
   EDITOR_PID=
-  [ "$status" -eq 0 ] || fail "editor exited with $status"
+  [ "$status" -eq 0 ] || fail "editor exited with $status after $1"
   [ ! -s "$E2E_TMP/editor.out" ] || fail "editor printed: $(cat "$E2E_TMP/editor.out")"
 }

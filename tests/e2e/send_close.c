@@ -1,5 +1,5 @@
 /* send-close WINDOW: asks a top-level window to close, as a window manager's close box does
- * (a WM_DELETE_WINDOW client message). The e2e display runs no window manager. */
+ * (a WM_DELETE_WINDOW client message). */
 #include <X11/Xlib.h>
 #include <stdio.h>
 #include <stdlib.h>

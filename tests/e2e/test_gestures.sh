@@ -52,11 +52,11 @@ $text"
 
 # While the button is held, an outline shows what the release will make: a dark line on the
 # box's edge with a light one outside it, over the untouched picture; the release takes it away.
-xdotool mousemove --sync 550 110 mousedown 1
+xdotool mousemove --sync $((CLIENT_X + 550)) $((CLIENT_Y + 110)) mousedown 1
 sleep 0.1
-xdotool mousemove 570 130
+xdotool mousemove $((CLIENT_X + 570)) $((CLIENT_Y + 130))
 sleep 0.05
-xdotool mousemove 590 150
+xdotool mousemove $((CLIENT_X + 590)) $((CLIENT_Y + 150))
 sleep 0.3
 [ "$(pixel_at 550 130)" = "0,0,0" ] || fail "no dark outline on the box's left edge while dragging"
 [ "$(pixel_at 549 130)" = "255,255,255" ] || fail "no light line outside the outline"
@@ -69,7 +69,7 @@ sleep 0.3
 
 # Qt's own texts are German: the code editor's context menu pastes with "Einf&ügen".
 printf 'Einfügen' | xclip -selection clipboard
-xdotool mousemove 135 110 click 3
+xdotool mousemove $((CLIENT_X + 135)) $((CLIENT_Y + 110)) click 3
 sleep 0.5
 xdotool key udiaeresis
 sleep 0.3

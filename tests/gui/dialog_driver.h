@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRect>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -52,7 +53,7 @@ struct PromptSeen {
   bool okIsDefault = false;
   bool modal = false;
   QSize size;
-  QPoint centre;  // of the client area, in global coordinates
+  QRect client;  // the client area, in global coordinates
   Qt::WindowFlags flags;
 };
 
@@ -166,7 +167,7 @@ inline std::shared_ptr<PromptSeen> AnswerPrompt(std::optional<QString> text,
     seen->okIsDefault = ok && ok->isDefault();
     seen->modal = dialog->isModal();
     seen->size = dialog->size();
-    seen->centre = dialog->mapToGlobal(dialog->rect().center());
+    seen->client = QRect(dialog->mapToGlobal(QPoint(0, 0)), dialog->size());
     seen->flags = dialog->windowFlags();
     if (inspect) inspect(dialog);
     QWidget* target = field ? static_cast<QWidget*>(field) : dialog;

@@ -8,12 +8,17 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QRect>
 #include <QWidget>
 
 #include "gui/gui.h"
 
 inline void PrintTo(const QString& text, std::ostream* os) {
   *os << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QRect& rect, std::ostream* os) {
+  *os << rect.width() << " x " << rect.height() << " at (" << rect.x() << ", " << rect.y() << ")";
 }
 
 namespace gui {

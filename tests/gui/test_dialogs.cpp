@@ -2,12 +2,15 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRect>
 #include <QTemporaryDir>
 
 #include "dialog_driver.h"
@@ -195,9 +198,31 @@ TEST_F(PromptTest, ShowsTheInitialTextReadyForTyping) {
   EXPECT_TRUE(seen->okIsDefault);
   EXPECT_TRUE(seen->modal);
 
-  const QPoint screenCentre = window_->screen()->geometry().center();
-  EXPECT_LE(std::abs(seen->centre.x() - screenCentre.x()), 30);
-  EXPECT_LE(std::abs(seen->centre.y() - screenCentre.y()), 30);
+  // The client area, not the frame, lies centred: the gaps on either side differ by a pixel
+  // at most.
+  const QRect screen = window_->screen()->geometry();
+  const QRect& client = seen->client;
+  EXPECT_LE(std::abs((client.left() - screen.left()) - (screen.right() - client.right())), 1);
+  EXPECT_LE(std::abs((client.top() - screen.top()) - (screen.bottom() - client.bottom())), 1);
+}
+
+TEST_F(PromptTest, KeepsItsSizeAndPlaceWhateverStateIsAsked) {
+  QRect before;
+  std::vector<std::pair<Qt::WindowStates, QRect>> after;
+  AnswerPrompt(QStringLiteral("x"), [&](QDialog* dialog) {
+    before = dialog->geometry();
+    for (Qt::WindowStates state : {Qt::WindowFullScreen, Qt::WindowMaximized}) {
+      dialog->setWindowState(state);
+      QCoreApplication::processEvents();
+      after.emplace_back(dialog->windowState(), dialog->geometry());
+    }
+  });
+  EXPECT_EQ(Ask(), "x");
+  ASSERT_EQ(after.size(), 2u);
+  for (const auto& [state, geometry] : after) {
+    EXPECT_EQ(state, Qt::WindowNoState);
+    EXPECT_EQ(geometry, before);
+  }
 }
 
 TEST_F(PromptTest, OkAndEnterGiveTheTextEscapeGivesNothing) {

@@ -1,0 +1,35 @@
+/* send-state WINDOW add|remove STATE [STATE]: asks the window manager to add or remove
+ * _NET_WM_STATE_<STATE> (MAXIMIZED_VERT, FULLSCREEN, ...) on a top-level window, as a taskbar,
+ * a pager or a key binding of the manager does. */
+#include <X11/Xlib.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+static long state_atom(Display* display, const char* name) {
+  char atom[128];
+  snprintf(atom, sizeof atom, "_NET_WM_STATE_%s", name);
+  return (long)XInternAtom(display, atom, False);
+}
+
+int main(int argc, char** argv) {
+  if ((argc != 4 && argc != 5) || (strcmp(argv[2], "add") && strcmp(argv[2], "remove"))) {
+    fprintf(stderr, "usage: send-state WINDOW add|remove STATE [STATE]\n");
+    return 2;
+  }
+  Display* display = XOpenDisplay(NULL);
+  if (!display) return 1;
+  XEvent event = {0};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = (Window)strtoul(argv[1], NULL, 0);
+  event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = strcmp(argv[2], "add") == 0 ? 1 : 0;
+  event.xclient.data.l[1] = state_atom(display, argv[3]);
+  event.xclient.data.l[2] = argc == 5 ? state_atom(display, argv[4]) : 0;
+  event.xclient.data.l[3] = 2; /* the request comes from a pager or the user */
+  XSendEvent(display, DefaultRootWindow(display), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XCloseDisplay(display);
+  return 0;
+}
