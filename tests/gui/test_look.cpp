@@ -87,8 +87,9 @@ TEST_F(LookTest, WithoutTheChosenFontTheDefaultFamilyShrinksUntilEveryTextFits) 
     ASSERT_EQ(gui::OpenWindow(0, 0, 0, 800, 600, "Zonemap Editor"), 0);
     CreateEditorControls();
     const QFontInfo font(gui::WindowWidget(0)->font());
-    if (std::string(c.family) != "Liberation Sans")
+    if (std::string(c.family) != "Liberation Sans") {
       EXPECT_EQ(font.family(), QFontInfo(QApplication::font()).family());
+    }
     EXPECT_LT(font.pixelSize(), c.pixelSize);
     ExpectEveryTextWhole();
   }
