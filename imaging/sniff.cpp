@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "imaging/file_bytes.h"
 
 namespace imaging {
 namespace {
@@ -52,10 +51,11 @@ std::optional<Picture> DecodePicture(Bytes file) {
   return std::nullopt;
 }
 
-std::optional<Picture> ReadPicture(const char* path) {
-  FileBytes bytes(path);
-  if (!bytes.ok()) return std::nullopt;
-  return DecodePicture(bytes.bytes());
+std::optional<Picture> ReadPicture(const char* path, FileIdentity* read) {
+  const FileBytes file(path);
+  if (!file.ok()) return std::nullopt;
+  if (read) *read = file.identity();
+  return DecodePicture(file.bytes());
 }
 
 }  // namespace imaging

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "imaging/decoders.h"
+#include "imaging/file_bytes.h"
 
 namespace imaging {
 
@@ -22,6 +23,7 @@ void EnableAllDecoders();
 std::optional<Picture> DecodePicture(Bytes file);
 
 // Reads a file and decodes it. Nothing when the file cannot be read or holds no picture.
-std::optional<Picture> ReadPicture(const char* path);
+// `read`, when given, receives the identity of the file version that was decoded.
+std::optional<Picture> ReadPicture(const char* path, FileIdentity* read = nullptr);
 
 }  // namespace imaging

@@ -59,14 +59,14 @@ imaging::Picture* CachedPicture(ZonemapControl& record) {
 namespace {
 
 // Decodes the control's file into its `image`, keeping an untinted copy while reuse is on.
-// The file is identified before it is read: should it change in between, the next reset
-// sees a different identity and reads it again.
+// The copy carries the identity of the very version that was decoded, so that a file
+// changed at any moment is read again at the next reset.
 void LoadFromFile(ZonemapControl& record, int flags) {
   record.cache.Forget();
-  const std::optional<FileIdentity> identity = Identify(record.file);
-  record.image = imaging::LoadPicture(record.file, flags);
+  FileIdentity identity;
+  record.image = imaging::LoadPicture(record.file, flags, &identity);
   const imaging::Picture* picture = imaging::GetPicture(record.image);
-  if (reuse_pictures && identity && picture) record.cache.Keep(*picture, *identity);
+  if (reuse_pictures && picture) record.cache.Keep(*picture, identity);
 }
 
 // Puts the untinted picture back by copying only what was tinted; false when the cached copy

@@ -1,7 +1,5 @@
 #include "zonemap/picture_cache.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -23,15 +21,8 @@ std::optional<imaging::Picture> Copy(const imaging::Picture& picture) {
 
 }  // namespace
 
-bool FileIdentity::operator==(const FileIdentity& other) const {
-  return device == other.device && inode == other.inode && size == other.size &&
-         modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
-}
-
 std::optional<FileIdentity> Identify(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  return FileIdentity{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+  return imaging::Identify(path.c_str());
 }
 
 void PictureCache::Keep(const imaging::Picture& picture, const FileIdentity& identity) {
