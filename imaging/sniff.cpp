@@ -7,7 +7,7 @@
 namespace imaging {
 namespace {
 
-std::vector<Decoder>& EnabledDecoders() {
+std::vector<Decoder>& Enabled() {
   static std::vector<Decoder> enabled;
   return enabled;
 }
@@ -26,13 +26,17 @@ DecodeResult Run(Decoder decoder, Bytes file) {
 }  // namespace
 
 void EnableDecoder(Decoder decoder) {
-  auto& enabled = EnabledDecoders();
+  auto& enabled = Enabled();
   if (std::find(enabled.begin(), enabled.end(), decoder) == enabled.end()) {
     enabled.push_back(decoder);
   }
 }
 
-void DisableAllDecoders() { EnabledDecoders().clear(); }
+void DisableAllDecoders() { Enabled().clear(); }
+
+std::vector<Decoder> EnabledDecoders() {
+  return Enabled();
+}
 
 void EnableAllDecoders() {
   for (Decoder d : {Decoder::Jpeg, Decoder::Jpeg2000, Decoder::Png, Decoder::Tiff, Decoder::Tga}) {
@@ -44,7 +48,7 @@ std::optional<Picture> DecodePicture(Bytes file) {
   if (file.size() >= 2 && file[0] == 'B' && file[1] == 'M') return DecodeBmp(file).picture;
   DecodeResult icon = DecodeIcon(file);
   if (icon.recognised) return std::move(icon.picture);
-  for (Decoder decoder : EnabledDecoders()) {
+  for (Decoder decoder : Enabled()) {
     DecodeResult result = Run(decoder, file);
     if (result.recognised) return std::move(result.picture);
   }

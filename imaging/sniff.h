@@ -2,6 +2,7 @@
 // Finding a file's format from its content, and the enabled decoders.
 
 #include <optional>
+#include <vector>
 
 #include "imaging/decoders.h"
 #include "imaging/file_bytes.h"
@@ -17,6 +18,8 @@ void EnableDecoder(Decoder decoder);
 void DisableAllDecoders();
 // Enables all five in the order the editor uses: JPEG, JPEG 2000, PNG, TIFF, TGA.
 void EnableAllDecoders();
+// The enabled decoders in their trying order.
+std::vector<Decoder> EnabledDecoders();
 
 // Decodes a file held in memory: "BM" makes it BMP and nothing else is tried; otherwise
 // the icon reader, then the enabled decoders in order. Nothing when no picture results.
