@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "fixtures.h"
 #include "imaging/sniff.h"
 
 namespace {
@@ -28,6 +29,7 @@ class DecoderOrderCheck : public ::testing::EmptyTestEventListener {
 }  // namespace
 
 int main(int argc, char** argv) {
+  fixtures::KeepSanitizerReportsVisible();
   // The decoders must print nothing; any Qt message would be a fault, not noise to show.
   qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
     ADD_FAILURE() << "unexpected Qt message: " << message.toStdString();
