@@ -37,7 +37,8 @@ void WritePixel(PictureId id, int x, int y, std::uint32_t rgb);
 Picture* GetPicture(PictureId id);
 
 // Scales to exactly width x height (aspect ratio not kept), each new pixel averaging the
-// source pixels it covers. False, with the picture unchanged, for sizes out of range.
+// source pixels it covers. False, with the picture unchanged, for sizes out of range or when
+// there is no memory for the scaled picture.
 bool ScalePicture(PictureId id, int width, int height);
 
 }  // namespace imaging

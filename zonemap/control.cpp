@@ -94,8 +94,13 @@ std::intptr_t ZonemapGadget(int gadget, std::int32_t x, std::int32_t y, std::int
   record->y = y;
   zonemap::LoadFromFile(*record, flags);
   if (width > 0 && height > 0) {
-    imaging::ScalePicture(record->image, width, height);
     record->cache.Forget();  // the shown picture is no longer the file's
+    // A size that cannot be made, or no memory for it: no picture, rather than one of
+    // another size than asked for.
+    if (!imaging::ScalePicture(record->image, width, height)) {
+      imaging::FreePicture(record->image);
+      record->image = 0;
+    }
   }
 
   const int number =
