@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -96,13 +97,16 @@ Read ReadOnce(int fd, std::unique_ptr<std::uint8_t[]>& data, std::size_t& size,
     if (size > 0 && !data) return Read::kFailed;
   }
 
+  const bool recent = ChangedRecently(before);
   Read read = ReadInto(fd, data.get(), size);
-  if (read == Read::kDone && ChangedRecently(before)) read = Compare(fd, data.get(), size);
+  if (read == Read::kDone && recent) read = Compare(fd, data.get(), size);
   if (read != Read::kDone) return read;
   struct stat after {};
   if (::fstat(fd, &after) != 0) return Read::kFailed;
   identity = IdentityOf(before);
-  return IdentityOf(after) == identity ? Read::kDone : Read::kChanged;
+  if (!(IdentityOf(after) == identity)) return Read::kChanged;
+  if (recent) identity.recentHash = ContentHash({data.get(), size});
+  return Read::kDone;
 }
 
 }  // namespace
@@ -110,6 +114,19 @@ Read ReadOnce(int fd, std::unique_ptr<std::uint8_t[]>& data, std::size_t& size,
 bool FileIdentity::operator==(const FileIdentity& other) const {
   return device == other.device && inode == other.inode && size == other.size &&
          Same(modified, other.modified) && Same(changed, other.changed);
+}
+
+std::uint64_t ContentHash(Bytes bytes) {
+  // Two independent 32-bit checksums; zlib computes each at several gigabytes a second.
+  const auto length = [&](std::size_t done) {
+    return uInt(std::min<std::size_t>(bytes.size() - done, std::size_t{1} << 30));
+  };
+  uLong crc = crc32(0, nullptr, 0), adler = adler32(0, nullptr, 0);
+  for (std::size_t done = 0; done < bytes.size(); done += length(done)) {
+    crc = crc32(crc, bytes.data() + done, length(done));
+    adler = adler32(adler, bytes.data() + done, length(done));
+  }
+  return (std::uint64_t(crc) << 32 | std::uint64_t(adler & 0xFFFFFFFFu)) | 1;
 }
 
 FileIdentity IdentityOf(const struct stat& st) {

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -24,6 +25,10 @@ struct FileIdentity {
   off_t size = 0;
   timespec modified{};
   timespec changed{};
+  // For a version read within two seconds of its last change, when another change may still
+  // leave the fields above as they are: a hash of its bytes (ContentHash), which a later read
+  // must find again to tell it is the same. 0 for a version read later; not compared by ==.
+  std::uint64_t recentHash = 0;
 
   bool operator==(const FileIdentity& other) const;
 };
@@ -31,6 +36,8 @@ struct FileIdentity {
 FileIdentity IdentityOf(const struct stat& st);
 // The identity of the regular file at `path` now, or nothing when there is none.
 std::optional<FileIdentity> Identify(const char* path);
+// A hash of a file's bytes, never 0.
+std::uint64_t ContentHash(Bytes bytes);
 
 class FileBytes {
  public:

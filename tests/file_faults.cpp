@@ -12,10 +12,15 @@ namespace file_faults {
 namespace {
 
 using FstatFunction = int (*)(int, struct stat*);
+using StatFunction = int (*)(const char*, struct stat*);
 using PreadFunction = ssize_t (*)(int, void*, size_t, off_t);
 
 FstatFunction RealFstat() {
   static const auto real = reinterpret_cast<FstatFunction>(dlsym(RTLD_NEXT, "fstat"));
+  return real;
+}
+StatFunction RealStat() {
+  static const auto real = reinterpret_cast<StatFunction>(dlsym(RTLD_NEXT, "stat"));
   return real;
 }
 PreadFunction RealPread() {
@@ -45,7 +50,7 @@ thread_local bool changing = false;  // the change's own file calls pass untouch
 
 void Arm(const std::string& path, Plan next) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return;
+  if (RealStat()(path.c_str(), &st) != 0) return;
   std::lock_guard lock(mutex);
   next.device = st.st_dev;
   next.inode = st.st_ino;
@@ -70,8 +75,9 @@ void Change() {
   changing = false;
 }
 
-// After every successful fstat().
-void Looked(struct stat& st) {
+// After every successful fstat() and stat(); only a look through a descriptor is the
+// reader's first look.
+void Looked(struct stat& st, bool throughDescriptor) {
   if (!watching || changing) return;
   std::lock_guard lock(mutex);
   if (!Watched(st)) return;
@@ -79,7 +85,7 @@ void Looked(struct stat& st) {
     st.st_mtim = plan.modified;
     st.st_ctim = plan.changed;
   }
-  if (armed && plan.moment == Moment::kAfterOpen) Change();
+  if (throughDescriptor && armed && plan.moment == Moment::kAfterOpen) Change();
 }
 
 // Before every pread().
@@ -105,9 +111,21 @@ void BeforeReadAt(const std::string& path, std::size_t offset, std::function<voi
              .change = std::move(change)});
 }
 
-void KeepTimestamps() {
+void KeepTimestamps(const std::string& path) {
+  struct stat st {};
+  if (RealStat()(path.c_str(), &st) != 0) return;
   std::lock_guard lock(mutex);
+  if (!watching || !Watched(st)) {
+    plan = Plan{};
+    plan.device = st.st_dev;
+    plan.inode = st.st_ino;
+    plan.modified = st.st_mtim;
+    plan.changed = st.st_ctim;
+    changes = 0;
+    armed = false;
+  }
   plan.keepTimestamps = true;
+  watching = true;
 }
 
 int Changes() {
@@ -138,7 +156,13 @@ void Rewrite(const std::string& path, const std::string& bytes) {
 // The stand-ins. The first look at a file through a descriptor is its first fstat().
 extern "C" int fstat(int fd, struct stat* st) {
   const int result = file_faults::RealFstat()(fd, st);
-  if (result == 0) file_faults::Looked(*st);
+  if (result == 0) file_faults::Looked(*st, true);
+  return result;
+}
+
+extern "C" int stat(const char* path, struct stat* st) {
+  const int result = file_faults::RealStat()(path, st);
+  if (result == 0) file_faults::Looked(*st, false);
   return result;
 }
 

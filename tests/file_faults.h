@@ -2,7 +2,7 @@
 // Changes a file at an exact moment of its reading by the picture loader, for the tests of
 // files rewritten, truncated or deleted under the reader.
 //
-// The test programs that link file_faults.cpp stand in for fstat() and pread(): each call
+// The test programs that link file_faults.cpp stand in for fstat(), stat() and pread(): each call
 // goes on to the C library as usual, and a call about the watched file first runs the
 // change that is due. Only the file that the watched path names when it is armed is
 // watched, so the test's own reads and writes of other files pass untouched.
@@ -21,9 +21,10 @@ void AfterOpen(const std::string& path, std::function<void()> change);
 void BeforeReadAt(const std::string& path, std::size_t offset, std::function<void()> change,
                   bool every = false);
 
-// From now on until Clear(), the watched file's timestamps read as they were when it was
-// armed, as on a file system whose clock did not move on between two changes.
-void KeepTimestamps();
+// From now on until Clear(), the timestamps of the file at `path` (the watched one, or now
+// watched without a change) read as they were when it was first watched, through fstat()
+// and stat() alike, as on a file system whose clock did not move on between two changes.
+void KeepTimestamps(const std::string& path);
 
 // How often a change ran since the last arming; 0 shows that the reader never got there.
 int Changes();

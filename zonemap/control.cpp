@@ -50,7 +50,8 @@ bool PictureReuse() {
 imaging::Picture* CachedPicture(ZonemapControl& record) {
   imaging::Picture* shown = imaging::GetPicture(record.image);
   const std::optional<FileIdentity> identity = Identify(record.file);
-  if (!reuse_pictures || !shown || !identity || !record.cache.Matches(*identity, *shown)) {
+  if (!reuse_pictures || !shown || !identity || !record.cache.Matches(*identity, *shown) ||
+      !record.cache.Confirm(record.file)) {
     return nullptr;
   }
   return shown;

@@ -43,6 +43,16 @@ bool PictureCache::Matches(const FileIdentity& identity, const imaging::Picture&
          untinted_->height == shown.height;
 }
 
+bool PictureCache::Confirm(const std::string& path) {
+  if (identity_.recentHash == 0) return true;
+  const imaging::FileBytes file(path.c_str());
+  if (!file.ok() || !(file.identity() == identity_)) return false;
+  const std::uint64_t hash = file.identity().recentHash;
+  if ((hash ? hash : imaging::ContentHash(file.bytes())) != identity_.recentHash) return false;
+  if (hash == 0) identity_.recentHash = 0;  // read late enough: the identity tells from now on
+  return true;
+}
+
 void PictureCache::Note(const QRect& rect) {
   if (rect.isEmpty()) return;
   if (tinted_.size() >= kMaxRects) {

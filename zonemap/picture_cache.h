@@ -33,6 +33,10 @@ class PictureCache {
 
   // True when the cache holds the untinted picture of this file version, of the shown size.
   bool Matches(const FileIdentity& identity, const imaging::Picture& shown) const;
+  // For a copy read soon after its file changed, when a further change might not have moved
+  // the identity: reads the file at `path` and tells whether it still holds the same bytes.
+  // True at once for any other copy.
+  bool Confirm(const std::string& path);
 
   // Notes a highlight pass over the shown picture and the rectangles it wrote.
   void Tinted(const std::vector<QRect>& rects, TintPass pass);

@@ -110,7 +110,7 @@ TEST_P(FileFaults, GivesThePictureOfOneStateOfTheFile) {
   ASSERT_TRUE(first);
 
   fault.arm(path);
-  if (fault.keepTimestamps) file_faults::KeepTimestamps();
+  if (fault.keepTimestamps) file_faults::KeepTimestamps(path);
   std::optional<imaging::Picture> picture;
   imaging::FileIdentity read;
   EXPECT_EQ(fixtures::OutputDuring([&] { picture = imaging::ReadPicture(path.c_str(), &read); }),
