@@ -43,7 +43,7 @@ struct Plan {
 
 std::atomic<bool> armed{false};
 std::atomic<bool> watching{false};  // armed, or the timestamps are kept
-std::mutex mutex;  // guards the plan and the count
+std::mutex mutex;                   // guards the plan and the count
 Plan plan;
 int changes = 0;
 thread_local bool changing = false;  // the change's own file calls pass untouched

@@ -318,8 +318,7 @@ class GesturesOnAChangingFile : public app_test::EditorTest,
     EditorTest::SetUp();
     path_ = dir_.filePath("changing.bmp").toStdString();
     file_faults::Rewrite(path_, BmpBytes(kFirst));
-    ZonemapGadget(editor::kPictureControl, editor::kPictureX, editor::kPictureY, 0, 0, path_, 1,
-                  0);
+    ZonemapGadget(editor::kPictureControl, editor::kPictureX, editor::kPictureY, 0, 0, path_, 1, 0);
     state_.gadgetName = "#AreaGadget";
     Drag(10, 10, 50, 50);
   }
@@ -367,44 +366,45 @@ TEST_P(GesturesOnAChangingFile, KeepsEveryLineWithItsArea) {
 
 INSTANTIATE_TEST_SUITE_P(
     Gestures, GesturesOnAChangingFile,
-    ::testing::Values(
-        FileFault{"rewritten_while_read",
-                  [](const std::string& path) {
-                    file_faults::BeforeReadAt(path, kSecondRead, [path] {
-                      file_faults::Rewrite(path, BmpBytes(kThird));
-                    });
-                  },
-                  kThird, kThird},
-        FileFault{"emptied_after_open",
-                  [](const std::string& path) {
-                    file_faults::AfterOpen(path, [path] { file_faults::Rewrite(path, ""); });
-                  },
-                  std::nullopt, std::nullopt},
-        FileFault{"replaced_while_read",
-                  [](const std::string& path) {
-                    file_faults::BeforeReadAt(path, kSecondRead,
-                                              [path] { ReplaceFile(path, BmpBytes(kThird)); });
-                  },
-                  kSecond, kThird},
-        FileFault{"deleted_while_read",
-                  [](const std::string& path) {
-                    file_faults::BeforeReadAt(path, kSecondRead,
-                                              [path] { std::remove(path.c_str()); });
-                  },
-                  kSecond, std::nullopt},
-        FileFault{"still_being_written",
-                  [](const std::string& path) {
-                    file_faults::BeforeReadAt(
-                        path, 0,
-                        [path] {
-                          if (std::FILE* f = std::fopen(path.c_str(), "ab")) {
-                            std::fputc(0, f);
-                            std::fclose(f);
-                          }
-                        },
-                        /*every=*/true);
-                  },
-                  std::nullopt, kSecond}),
+    ::testing::Values(FileFault{"rewritten_while_read",
+                                [](const std::string& path) {
+                                  file_faults::BeforeReadAt(path, kSecondRead, [path] {
+                                    file_faults::Rewrite(path, BmpBytes(kThird));
+                                  });
+                                },
+                                kThird, kThird},
+                      FileFault{"emptied_after_open",
+                                [](const std::string& path) {
+                                  file_faults::AfterOpen(
+                                      path, [path] { file_faults::Rewrite(path, ""); });
+                                },
+                                std::nullopt, std::nullopt},
+                      FileFault{"replaced_while_read",
+                                [](const std::string& path) {
+                                  file_faults::BeforeReadAt(path, kSecondRead, [path] {
+                                    ReplaceFile(path, BmpBytes(kThird));
+                                  });
+                                },
+                                kSecond, kThird},
+                      FileFault{"deleted_while_read",
+                                [](const std::string& path) {
+                                  file_faults::BeforeReadAt(path, kSecondRead,
+                                                            [path] { std::remove(path.c_str()); });
+                                },
+                                kSecond, std::nullopt},
+                      FileFault{"still_being_written",
+                                [](const std::string& path) {
+                                  file_faults::BeforeReadAt(
+                                      path, 0,
+                                      [path] {
+                                        if (std::FILE* f = std::fopen(path.c_str(), "ab")) {
+                                          std::fputc(0, f);
+                                          std::fclose(f);
+                                        }
+                                      },
+                                      /*every=*/true);
+                                },
+                                std::nullopt, kSecond}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1053,9 +1053,8 @@ class Soak : public app_test::FolderTest {
     // A new picture, often of the same size, written in pieces: over the old bytes, or after
     // truncating the file as most programs save.
     const bool sameSize = !shown_->none() && Chance(0.5);
-    const QByteArray after =
-        GoodPicture(ignored, sameSize ? std::optional(QSize(shown_->width, shown_->height))
-                                      : std::nullopt);
+    const QByteArray after = GoodPicture(
+        ignored, sameSize ? std::optional(QSize(shown_->width, shown_->height)) : std::nullopt);
     const bool truncate = kind == 0;
     race.what = truncate ? "rewritten" : "overwritten in place";
     const int pieces = Uniform(1, 8);
@@ -1077,11 +1076,10 @@ class Soak : public app_test::FolderTest {
     for (const FileRace::Write& write : writes) {
       if (fd < 0) break;
       std::this_thread::sleep_for(std::chrono::microseconds(write.pauseUs));
-      const bool written =
-          write.truncate >= 0
-              ? ::ftruncate(fd, write.truncate) == 0
-              : ::pwrite(fd, write.bytes.constData(), std::size_t(write.bytes.size()),
-                         write.offset) == write.bytes.size();
+      const bool written = write.truncate >= 0 ? ::ftruncate(fd, write.truncate) == 0
+                                               : ::pwrite(fd, write.bytes.constData(),
+                                                          std::size_t(write.bytes.size()),
+                                                          write.offset) == write.bytes.size();
       if (!written) break;
       ++*done;
     }

@@ -27,7 +27,9 @@ std::string Bmp(std::uint32_t rgb) {
   constexpr int kWidth = 600, kHeight = 700;
   constexpr std::uint32_t kData = kWidth * 3 * kHeight;
   std::string file = "BM";
-  const auto u16 = [&file](std::uint32_t v) { file += char(v & 0xFF), file += char(v >> 8 & 0xFF); };
+  const auto u16 = [&file](std::uint32_t v) {
+    file += char(v & 0xFF), file += char(v >> 8 & 0xFF);
+  };
   const auto u32 = [&](std::uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
   u32(54 + kData), u32(0), u32(54);
   u32(40), u32(kWidth), u32(kHeight), u16(1), u16(24), u32(0), u32(kData);
@@ -171,9 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
               [] { return Blue(); }, Version::kNow, true},
         Fault{"growing_while_read", Red().substr(0, kReadBytes + 4096),
               [](const std::string& path) {
-                file_faults::BeforeReadAt(path, kReadBytes, [path] {
-                  Append(path, Red().substr(kReadBytes + 4096));
-                });
+                file_faults::BeforeReadAt(
+                    path, kReadBytes, [path] { Append(path, Red().substr(kReadBytes + 4096)); });
               },
               [] { return Red(); }, Version::kNow},
         Fault{"replaced_while_read", Red(),
@@ -194,7 +195,8 @@ TEST(FileFaultsWithoutEnd, AFileStillBeingWrittenGivesNoPicture) {
   imaging::EnableAllDecoders();
   const std::string path = testing::TempDir() + "/still_written.bmp";
   file_faults::Rewrite(path, Red());
-  file_faults::BeforeReadAt(path, 0, [path] { Append(path, "x"); }, /*every=*/true);
+  file_faults::BeforeReadAt(
+      path, 0, [path] { Append(path, "x"); }, /*every=*/true);
   std::optional<imaging::Picture> picture;
   EXPECT_EQ(fixtures::OutputDuring([&] { picture = imaging::ReadPicture(path.c_str()); }), "");
   file_faults::Clear();

@@ -52,8 +52,8 @@ TEST_F(Store, PixelsReadAndWriteAsRgb) {
   // on the next row, nor one before the first row on memory before the picture.
   const imaging::Picture& picture = *imaging::GetPicture(id);
   const std::vector<std::uint32_t> whole(picture.pixels.get(), picture.pixels.get() + 7 * 5);
-  for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {7, 0}, {0, 5}, {-1, 1}, {7, 3}, {8, 0},
-                      {-8, 4}, {2, 5}}) {
+  for (auto [x, y] :
+       {std::pair{-1, 0}, {0, -1}, {7, 0}, {0, 5}, {-1, 1}, {7, 3}, {8, 0}, {-8, 4}, {2, 5}}) {
     imaging::WritePixel(id, x, y, 0xFFFFFF);
     EXPECT_EQ(imaging::ReadPixel(id, x, y), 0u);
   }

@@ -59,7 +59,8 @@ QByteArray Encoded(const char* format) {
 QByteArray Bmp() {
   QByteArray data;
   for (int y = 0; y < kSide; ++y) {
-    for (int left = kSide; left > 0; left -= 255) data.append(char(std::min(left, 255))).append('\0');
+    for (int left = kSide; left > 0; left -= 255)
+      data.append(char(std::min(left, 255))).append('\0');
     data.append('\0').append('\0');  // end of row
   }
   data.append('\0').append('\1');  // end of picture
@@ -178,9 +179,9 @@ class MemoryLimit : public zonemap_test::ZonemapTest {
   // The large pictures of every format, each checked to load without a limit.
   std::vector<std::string> LargePictures() {
     std::vector<std::string> files = {
-        Write("large.bmp", Bmp()),      Write("large.ico", Icon()),
+        Write("large.bmp", Bmp()),          Write("large.ico", Icon()),
         Write("large.jpg", Encoded("JPG")), Write("large.png", Encoded("PNG")),
-        Write("large.tga", Tga()),      std::string(ZM_FIXTURES "/large/grey_6000.j2k")};
+        Write("large.tga", Tga()),          std::string(ZM_FIXTURES "/large/grey_6000.j2k")};
     files.push_back(dir_.filePath("large.tif").toStdString());
     EXPECT_TRUE(WriteTiff(files.back()));
     for (const std::string& file : files) {
