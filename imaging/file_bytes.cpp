@@ -1,14 +1,16 @@
 #include "imaging/file_bytes.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <new>
+#include <memory>
 
 namespace imaging {
 namespace {
@@ -17,6 +19,8 @@ namespace {
 constexpr int kAttempts = 4;
 // Bytes asked for in one read.
 constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+// The size of a huge page on the machines this runs on.
+constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
 // Bytes compared at a time when a file is read a second time.
 constexpr std::size_t kCompareBytes = std::size_t{64} << 10;
 // File timestamps come from a clock that moves in steps of a few milliseconds, and some file
@@ -25,6 +29,20 @@ constexpr std::size_t kCompareBytes = std::size_t{64} << 10;
 constexpr std::time_t kTimestampStepSeconds = 2;
 
 enum class Read { kDone, kChanged, kFailed };
+
+using Buffer = std::unique_ptr<std::uint8_t[], void (*)(void*)>;
+
+// Large buffers are aligned to huge pages and asked to be backed by them: every fresh page
+// costs the kernel a fault, and a file of tens of megabytes takes thousands of small ones,
+// which on some machines costs more than reading the file.
+Buffer AllocateBuffer(std::size_t size) {
+  void* data = nullptr;
+  const bool huge = size >= kHugePageBytes;
+  if (::posix_memalign(&data, huge ? kHugePageBytes : alignof(std::max_align_t), size) != 0)
+    return {nullptr, std::free};
+  if (huge) ::madvise(data, size / kHugePageBytes * kHugePageBytes, MADV_HUGEPAGE);  // a hint
+  return {static_cast<std::uint8_t*>(data), std::free};
+}
 
 bool Same(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -83,8 +101,7 @@ struct Descriptor {
 
 // One read of the whole file, between two looks at its identity through the same descriptor:
 // a write, truncation or deletion during the read moves the identity.
-Read ReadOnce(int fd, std::unique_ptr<std::uint8_t[]>& data, std::size_t& size,
-              FileIdentity& identity) {
+Read ReadOnce(int fd, Buffer& data, std::size_t& size, FileIdentity& identity) {
   struct stat before {};
   if (::fstat(fd, &before) != 0 || !S_ISREG(before.st_mode) || before.st_size < 0 ||
       std::uint64_t(before.st_size) > SIZE_MAX) {
@@ -93,7 +110,7 @@ Read ReadOnce(int fd, std::unique_ptr<std::uint8_t[]>& data, std::size_t& size,
   if (std::size_t(before.st_size) != size) {
     data.reset();
     size = std::size_t(before.st_size);
-    if (size > 0) data.reset(new (std::nothrow) std::uint8_t[size]);
+    if (size > 0) data = AllocateBuffer(size);
     if (size > 0 && !data) return Read::kFailed;
   }
 

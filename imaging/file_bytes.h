@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -53,7 +54,7 @@ class FileBytes {
   const FileIdentity& identity() const { return identity_; }
 
  private:
-  std::unique_ptr<std::uint8_t[]> data_;
+  std::unique_ptr<std::uint8_t[], void (*)(void*)> data_{nullptr, std::free};
   std::size_t size_ = 0;
   FileIdentity identity_;
   bool ok_ = false;
