@@ -134,7 +134,7 @@ bool FileIdentity::operator==(const FileIdentity& other) const {
 }
 
 std::uint64_t ContentHash(Bytes bytes) {
-  // Two independent 32-bit checksums; zlib computes each at several gigabytes a second.
+  // Two independent 32-bit checksums, both from zlib.
   const auto length = [&](std::size_t done) {
     return uInt(std::min<std::size_t>(bytes.size() - done, std::size_t{1} << 30));
   };
