@@ -66,6 +66,12 @@ CycleTimes CreateDeleteCycles(OffscreenEditor& editor, const BoxGesture& box, in
   return times;
 }
 
+// A gesture that stopped adding or removing its area would be fast for nothing: its row
+// fails, whatever the times say.
+std::string Met(bool goal, bool countKept) {
+  return countKept ? bench::Met(goal) : "NO (a gesture did not add or remove its area)";
+}
+
 void Describe(const std::string& what, const CycleTimes& t) {
   Detail(what + ": create " + Summary(t.create));
   Detail(what + ": of the create, the event handling before the repaint took " +
@@ -73,7 +79,7 @@ void Describe(const std::string& what, const CycleTimes& t) {
   Detail(what + ": delete " + Summary(t.remove));
   Detail(what + ": the last create painted " + std::to_string(t.paints) + " time(s), " +
          std::to_string(t.paintedPixels) + " pixels of the part inside the window" +
-         (t.countKept ? "" : "; WARNING: the area count did not come back as expected"));
+         (t.countKept ? "" : "; the area count did not come back as expected"));
 }
 
 // Rounds of both paths, so that a change in the machine's load touches each alike: our
@@ -96,7 +102,8 @@ void Latency(OffscreenEditor& editor, const TestPicture& picture, Report& report
   if (speedUp < 1.5) Detail("reuse on and off take about the same time: no fast path at work");
   report.Add({"create 100x100 box, 24 MP " + name + ", 20 areas", WithCpu(ours.create),
               "literal path " + Ms(literalMs), Fixed(speedUp, 0) + "x faster",
-              "≤ 2 ms and ≥ 50x faster", Met(oursMs <= 2 && speedUp >= 50)});
+              "≤ 2 ms and ≥ 50x faster",
+              Met(oursMs <= 2 && speedUp >= 50, ours.countKept && literal.countKept)});
 }
 
 void Scaling(OffscreenEditor& editor, TestPictures& pictures, Report& report) {
@@ -109,12 +116,16 @@ void Scaling(OffscreenEditor& editor, TestPictures& pictures, Report& report) {
   }
   // Rounds over all sizes, so that a change in the machine's load touches each size alike.
   std::vector<Samples> samples(scaled.size());
+  bool countKept = true;
   for (int round = 0; round < 8; ++round) {
     for (std::size_t i = 0; i < scaled.size(); ++i) {
       if (!editor.Load(scaled[i]->path, true)) return Detail("a picture did not load");
-      samples[i].Append(CreateDeleteCycles(editor, kSmallBox, 2, 10).create);
+      const CycleTimes cycles = CreateDeleteCycles(editor, kSmallBox, 2, 10);
+      samples[i].Append(cycles.create);
+      countKept = countKept && cycles.countKept;
     }
   }
+  if (!countKept) Detail("the area count did not come back as expected");
   std::vector<double> medians;
   std::string ours;
   for (std::size_t i = 0; i < scaled.size(); ++i) {
@@ -125,7 +136,7 @@ void Scaling(OffscreenEditor& editor, TestPictures& pictures, Report& report) {
   const auto [low, high] = std::minmax_element(medians.begin(), medians.end());
   const double ratio = *high / *low;
   report.Add({"same gesture at 1 / 12 / 24 / 48 MP", ours + " ms", "its fastest size",
-              Fixed(ratio, 2) + " (largest / smallest)", "≤ 2", Met(ratio <= 2)});
+              Fixed(ratio, 2) + " (largest / smallest)", "≤ 2", Met(ratio <= 2, countKept)});
 }
 
 // One copy of a picture's pixels from one buffer into another, both already in memory.
@@ -156,7 +167,7 @@ void WholePicture(OffscreenEditor& editor, TestPictures& pictures, Report& repor
   Detail("delete / memcpy " + Fixed(t.remove.Wall() / copies.Wall(), 2));
   report.Add({"box covering the whole 24 MP picture", WithCpu(t.create),
               "memcpy of its pixels " + Ms(copies.Wall()), Fixed(ratio, 2) + "x", "≤ 3x",
-              Met(ratio <= 3)});
+              Met(ratio <= 3, t.countKept)});
 }
 
 // The outline following the mouse: moves of a drag that grows a box and then a circle from
@@ -198,7 +209,8 @@ void DragOutline(OffscreenEditor& editor, TestPictures& pictures, Report& report
   report.Add({"mouse move to repaint while dragging on 24 MP",
               "box " + WithCpu(box) + ", circle " + Ms(circle.Wall()),
               "whole visible picture repainted " + Ms(whole.Wall()),
-              Fixed(median / whole.Wall(), 2) + "x", "≤ 1 ms median", Met(median <= 1)});
+              Fixed(median / whole.Wall(), 2) + "x", "≤ 1 ms median",
+              pixels > 0 ? bench::Met(median <= 1) : "NO (the moves painted no outline)"});
 }
 
 }  // namespace

@@ -2,32 +2,175 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 
 namespace imaging {
+namespace {
 
-FileBytes::FileBytes(const char* path) {
-  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    if (st.st_size == 0) {
-      ok_ = true;  // an empty file: no bytes, and no picture
-    } else {
-      void* data = ::mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-      if (data != MAP_FAILED) {
-        data_ = static_cast<const std::uint8_t*>(data);
-        size_ = std::size_t(st.st_size);
-        mapped_ = ok_ = true;
-      }
-    }
-  }
-  ::close(fd);
+// Reads of the same file before giving up on one that keeps changing.
+constexpr int kAttempts = 4;
+// Bytes asked for in one read.
+constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+// The size of a huge page on the machines this runs on.
+constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+// Bytes compared at a time when a file is read a second time.
+constexpr std::size_t kCompareBytes = std::size_t{64} << 10;
+// File timestamps come from a clock that moves in steps of a few milliseconds, and some file
+// systems keep them to a second or two. A file changed this recently may change again
+// without its timestamps moving, so its content is read twice and must match.
+constexpr std::time_t kTimestampStepSeconds = 2;
+
+enum class Read { kDone, kChanged, kFailed };
+
+using Buffer = std::unique_ptr<std::uint8_t[], void (*)(void*)>;
+
+// Large buffers are aligned to huge pages and asked to be backed by them: every fresh page
+// costs the kernel a fault, and a file of tens of megabytes takes thousands of small ones,
+// which on some machines costs more than reading the file.
+Buffer AllocateBuffer(std::size_t size) {
+  void* data = nullptr;
+  const bool huge = size >= kHugePageBytes;
+  if (::posix_memalign(&data, huge ? kHugePageBytes : alignof(std::max_align_t), size) != 0)
+    return {nullptr, std::free};
+  if (huge) ::madvise(data, size / kHugePageBytes * kHugePageBytes, MADV_HUGEPAGE);  // a hint
+  return {static_cast<std::uint8_t*>(data), std::free};
 }
 
-FileBytes::~FileBytes() {
-  if (mapped_) ::munmap(const_cast<std::uint8_t*>(data_), size_);
+bool Same(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+ssize_t ReadAt(int fd, void* out, std::size_t count, std::size_t offset) {
+  ssize_t n;
+  do {
+    n = ::pread(fd, out, count, off_t(offset));
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
+// Whether the file ends at `size` bytes.
+Read EndsAt(int fd, std::size_t size) {
+  std::uint8_t beyond;
+  const ssize_t n = ReadAt(fd, &beyond, 1, size);
+  return n < 0 ? Read::kFailed : n == 0 ? Read::kDone : Read::kChanged;
+}
+
+// Reads the file's first `size` bytes into `out`; kChanged when it is shorter or longer.
+Read ReadInto(int fd, std::uint8_t* out, std::size_t size) {
+  for (std::size_t done = 0; done < size;) {
+    const ssize_t n = ReadAt(fd, out + done, std::min(kChunkBytes, size - done), done);
+    if (n < 0) return Read::kFailed;
+    if (n == 0) return Read::kChanged;
+    done += std::size_t(n);
+  }
+  return EndsAt(fd, size);
+}
+
+// Reads the file again; kChanged unless it still holds exactly `bytes`.
+Read Compare(int fd, const std::uint8_t* bytes, std::size_t size) {
+  std::uint8_t chunk[kCompareBytes];
+  for (std::size_t done = 0; done < size;) {
+    const ssize_t n = ReadAt(fd, chunk, std::min(sizeof chunk, size - done), done);
+    if (n < 0) return Read::kFailed;
+    if (n == 0 || std::memcmp(chunk, bytes + done, std::size_t(n)) != 0) return Read::kChanged;
+    done += std::size_t(n);
+  }
+  return EndsAt(fd, size);
+}
+
+bool ChangedRecently(const struct stat& st) {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return st.st_ctim.tv_sec >= now.tv_sec - kTimestampStepSeconds;  // or in the future
+}
+
+struct Descriptor {
+  int fd;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// One read of the whole file, between two looks at its identity through the same descriptor:
+// a write, truncation or deletion during the read moves the identity.
+Read ReadOnce(int fd, Buffer& data, std::size_t& size, FileIdentity& identity) {
+  struct stat before {};
+  if (::fstat(fd, &before) != 0 || !S_ISREG(before.st_mode) || before.st_size < 0 ||
+      std::uint64_t(before.st_size) > SIZE_MAX) {
+    return Read::kFailed;
+  }
+  if (std::size_t(before.st_size) != size) {
+    data.reset();
+    size = std::size_t(before.st_size);
+    if (size > 0) data = AllocateBuffer(size);
+    if (size > 0 && !data) return Read::kFailed;
+  }
+
+  const bool recent = ChangedRecently(before);
+  Read read = ReadInto(fd, data.get(), size);
+  if (read == Read::kDone && recent) read = Compare(fd, data.get(), size);
+  if (read != Read::kDone) return read;
+  struct stat after {};
+  if (::fstat(fd, &after) != 0) return Read::kFailed;
+  identity = IdentityOf(before);
+  if (!(IdentityOf(after) == identity)) return Read::kChanged;
+  if (recent) identity.recentHash = ContentHash({data.get(), size});
+  return Read::kDone;
+}
+
+}  // namespace
+
+bool FileIdentity::operator==(const FileIdentity& other) const {
+  return device == other.device && inode == other.inode && size == other.size &&
+         Same(modified, other.modified) && Same(changed, other.changed);
+}
+
+std::uint64_t ContentHash(Bytes bytes) {
+  // Two independent 32-bit checksums, both from zlib.
+  const auto length = [&](std::size_t done) {
+    return uInt(std::min<std::size_t>(bytes.size() - done, std::size_t{1} << 30));
+  };
+  uLong crc = crc32(0, nullptr, 0), adler = adler32(0, nullptr, 0);
+  for (std::size_t done = 0; done < bytes.size(); done += length(done)) {
+    crc = crc32(crc, bytes.data() + done, length(done));
+    adler = adler32(adler, bytes.data() + done, length(done));
+  }
+  return (std::uint64_t(crc) << 32 | std::uint64_t(adler & 0xFFFFFFFFu)) | 1;
+}
+
+FileIdentity IdentityOf(const struct stat& st) {
+  return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+std::optional<FileIdentity> Identify(const char* path) {
+  struct stat st {};
+  if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return IdentityOf(st);
+}
+
+FileBytes::FileBytes(const char* path) {
+  // Not blocking: opening a named pipe would otherwise wait for a writer.
+  const Descriptor file{::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+  if (file.fd < 0) return;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    const Read read = ReadOnce(file.fd, data_, size_, identity_);
+    if (read != Read::kChanged) {
+      ok_ = read == Read::kDone;
+      break;
+    }
+  }
+  if (!ok_) {
+    data_.reset();
+    size_ = 0;
+  }
 }
 
 }  // namespace imaging

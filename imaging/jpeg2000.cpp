@@ -5,7 +5,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
-#include <vector>
+#include <new>
 
 #include "imaging/decoders.h"
 #include "imaging/prefault.h"
@@ -227,41 +227,47 @@ struct ImageDeleter {
   void operator()(opj_image_t* image) const { opj_image_destroy(image); }
 };
 // Maps a component's samples to 8 bits: signed samples shifted up by half their range,
-// then value * 255 / (2^precision - 1), rounded.
+// then value * 255 / (2^precision - 1), rounded. Its table may be missing when there was no
+// memory for it.
 class SampleScale {
  public:
+  SampleScale() = default;
   explicit SampleScale(const opj_image_comp_t& comp)
       : max_((std::int64_t{1} << comp.prec) - 1),
         offset_(comp.sgnd ? std::int64_t{1} << (comp.prec - 1) : 0),
-        table_(std::size_t(max_) + 1) {
+        table_(new (std::nothrow) std::uint8_t[std::size_t(max_) + 1]) {
+    if (!table_) return;
     for (std::int64_t v = 0; v <= max_; ++v)
       table_[std::size_t(v)] = std::uint8_t((v * 255 + max_ / 2) / max_);
   }
+  bool ok() const { return table_ != nullptr; }
   std::uint32_t operator()(OPJ_INT32 sample) const {
     const std::int64_t v = std::clamp<std::int64_t>(std::int64_t(sample) + offset_, 0, max_);
     return table_[std::size_t(v)];
   }
 
  private:
-  std::int64_t max_;
-  std::int64_t offset_;
-  std::vector<std::uint8_t> table_;
+  std::int64_t max_ = 1;
+  std::int64_t offset_ = 0;
+  std::unique_ptr<std::uint8_t[]> table_;
 };
 
 // One component laid over the picture: for each picture column and row, the sample at or
 // before it on the reference grid (subsampled components repeat their samples), clamped
 // to the component, whatever sizes a damaged file gives its components.
 struct Plane {
-  const OPJ_INT32* data;
-  std::size_t stride;
-  std::vector<std::uint32_t> columns;
-  std::vector<std::uint32_t> rows;
+  const OPJ_INT32* data = nullptr;
+  std::size_t stride = 0;
+  std::unique_ptr<std::uint32_t[]> columns;
+  std::unique_ptr<std::uint32_t[]> rows;
 };
 
-std::vector<std::uint32_t> SampleIndex(std::uint64_t origin, std::uint32_t count,
-                                       std::uint64_t step, std::uint64_t comp_origin,
-                                       std::uint64_t comp_count) {
-  std::vector<std::uint32_t> index(count);
+// Nothing when there is no memory for the index.
+std::unique_ptr<std::uint32_t[]> SampleIndex(std::uint64_t origin, std::uint32_t count,
+                                             std::uint64_t step, std::uint64_t comp_origin,
+                                             std::uint64_t comp_count) {
+  std::unique_ptr<std::uint32_t[]> index(new (std::nothrow) std::uint32_t[count]);
+  if (!index) return nullptr;
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint64_t at = (origin + i) / step;
     index[i] =
@@ -273,34 +279,36 @@ std::vector<std::uint32_t> SampleIndex(std::uint64_t origin, std::uint32_t count
 std::optional<Picture> ToPicture(const opj_image_t& image) {
   const std::uint32_t width = image.x1 - image.x0, height = image.y1 - image.y0;
   const bool alpha = image.numcomps == 2 || image.numcomps == 4;
+  if (image.numcomps < 1 || image.numcomps > kMaxComponents) return std::nullopt;
   std::optional<Picture> picture = AllocatePicture(width, height, alpha);
   if (!picture) return std::nullopt;
   const Prefault prefault(*picture);
 
-  std::vector<Plane> planes;
-  std::vector<SampleScale> scales;
+  Plane planes[kMaxComponents];
+  SampleScale scales[kMaxComponents];
   for (OPJ_UINT32 c = 0; c < image.numcomps; ++c) {
     const opj_image_comp_t& comp = image.comps[c];
     if (!comp.data || comp.w == 0 || comp.h == 0 || comp.dx == 0 || comp.dy == 0 || comp.prec < 1 ||
         comp.prec > kMaxPrecision) {
       return std::nullopt;
     }
-    planes.push_back({comp.data, comp.w, SampleIndex(image.x0, width, comp.dx, comp.x0, comp.w),
-                      SampleIndex(image.y0, height, comp.dy, comp.y0, comp.h)});
-    scales.emplace_back(comp);
+    planes[c] = {comp.data, comp.w, SampleIndex(image.x0, width, comp.dx, comp.x0, comp.w),
+                 SampleIndex(image.y0, height, comp.dy, comp.y0, comp.h)};
+    scales[c] = SampleScale(comp);
+    if (!planes[c].columns || !planes[c].rows || !scales[c].ok()) return std::nullopt;
   }
 
   // Grey, grey and alpha, RGB, RGB and alpha.
   const int colour = image.numcomps >= 3 ? 3 : 1;
   for (std::uint32_t y = 0; y < height; ++y) {
     const OPJ_INT32* rows[kMaxComponents];
-    for (std::size_t c = 0; c < planes.size(); ++c) {
+    for (std::size_t c = 0; c < image.numcomps; ++c) {
       rows[c] = planes[c].data + std::size_t(planes[c].rows[y]) * planes[c].stride;
     }
     std::uint32_t* out = picture->row(int(y));
     for (std::uint32_t x = 0; x < width; ++x) {
       std::uint32_t v[kMaxComponents];
-      for (std::size_t c = 0; c < planes.size(); ++c)
+      for (std::size_t c = 0; c < image.numcomps; ++c)
         v[c] = scales[c](rows[c][planes[c].columns[x]]);
       const std::uint32_t a = alpha ? v[colour] : 0xFF;
       out[x] = colour == 3 ? Argb(a, v[0], v[1], v[2]) : Argb(a, v[0], v[0], v[0]);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 
 namespace imaging {
 namespace {
@@ -31,7 +32,11 @@ Prefault::Prefault(const Picture& picture) {
   const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
   const auto first = reinterpret_cast<std::uintptr_t>(picture.pixels.get());
   // The kernel wants a page-aligned start; committing never changes what a page holds.
-  worker_ = std::jthread(Commit, first / page * page, first + bytes);
+  try {
+    worker_ = std::jthread(Commit, first / page * page, first + bytes);
+  } catch (const std::exception&) {
+    // No memory or no thread to be had: the decoder's own page faults do the work.
+  }
 }
 
 }  // namespace imaging

@@ -56,7 +56,7 @@ std::optional<Picture> ToPicture(const QImage& image) {
   return picture;
 }
 
-// Qt reads from a device; this one wraps the mapped bytes without copying them.
+// Qt reads from a device; this one wraps the file's bytes without copying them.
 QByteArray Wrap(Bytes file) {
   return QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()),
                                  qsizetype(file.size()));

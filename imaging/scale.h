@@ -7,7 +7,8 @@
 
 namespace imaging {
 
-// A copy of source scaled to exactly width x height; nothing for sizes below 1 or too large.
+// A copy of source scaled to exactly width x height; nothing for sizes below 1 or too large,
+// or when there is no memory for it.
 std::optional<Picture> Scale(const Picture& source, int width, int height);
 
 }  // namespace imaging

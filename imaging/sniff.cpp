@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "imaging/file_bytes.h"
 
 namespace imaging {
 namespace {
 
-std::vector<Decoder>& EnabledDecoders() {
+std::vector<Decoder>& Enabled() {
   static std::vector<Decoder> enabled;
   return enabled;
 }
@@ -27,13 +26,17 @@ DecodeResult Run(Decoder decoder, Bytes file) {
 }  // namespace
 
 void EnableDecoder(Decoder decoder) {
-  auto& enabled = EnabledDecoders();
+  auto& enabled = Enabled();
   if (std::find(enabled.begin(), enabled.end(), decoder) == enabled.end()) {
     enabled.push_back(decoder);
   }
 }
 
-void DisableAllDecoders() { EnabledDecoders().clear(); }
+void DisableAllDecoders() { Enabled().clear(); }
+
+std::vector<Decoder> EnabledDecoders() {
+  return Enabled();
+}
 
 void EnableAllDecoders() {
   for (Decoder d : {Decoder::Jpeg, Decoder::Jpeg2000, Decoder::Png, Decoder::Tiff, Decoder::Tga}) {
@@ -45,17 +48,18 @@ std::optional<Picture> DecodePicture(Bytes file) {
   if (file.size() >= 2 && file[0] == 'B' && file[1] == 'M') return DecodeBmp(file).picture;
   DecodeResult icon = DecodeIcon(file);
   if (icon.recognised) return std::move(icon.picture);
-  for (Decoder decoder : EnabledDecoders()) {
+  for (Decoder decoder : Enabled()) {
     DecodeResult result = Run(decoder, file);
     if (result.recognised) return std::move(result.picture);
   }
   return std::nullopt;
 }
 
-std::optional<Picture> ReadPicture(const char* path) {
-  FileBytes bytes(path);
-  if (!bytes.ok()) return std::nullopt;
-  return DecodePicture(bytes.bytes());
+std::optional<Picture> ReadPicture(const char* path, FileIdentity* read) {
+  const FileBytes file(path);
+  if (!file.ok()) return std::nullopt;
+  if (read) *read = file.identity();
+  return DecodePicture(file.bytes());
 }
 
 }  // namespace imaging

@@ -2,8 +2,10 @@
 // Finding a file's format from its content, and the enabled decoders.
 
 #include <optional>
+#include <vector>
 
 #include "imaging/decoders.h"
+#include "imaging/file_bytes.h"
 
 namespace imaging {
 
@@ -16,12 +18,15 @@ void EnableDecoder(Decoder decoder);
 void DisableAllDecoders();
 // Enables all five in the order the editor uses: JPEG, JPEG 2000, PNG, TIFF, TGA.
 void EnableAllDecoders();
+// The enabled decoders in their trying order.
+std::vector<Decoder> EnabledDecoders();
 
 // Decodes a file held in memory: "BM" makes it BMP and nothing else is tried; otherwise
 // the icon reader, then the enabled decoders in order. Nothing when no picture results.
 std::optional<Picture> DecodePicture(Bytes file);
 
 // Reads a file and decodes it. Nothing when the file cannot be read or holds no picture.
-std::optional<Picture> ReadPicture(const char* path);
+// `read`, when given, receives the identity of the file version that was decoded.
+std::optional<Picture> ReadPicture(const char* path, FileIdentity* read = nullptr);
 
 }  // namespace imaging

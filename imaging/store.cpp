@@ -24,8 +24,8 @@ PictureId FreeNumber() {
 
 }  // namespace
 
-PictureId LoadPicture(const std::string& path, int /*flags*/) {
-  std::optional<Picture> picture = ReadPicture(path.c_str());
+PictureId LoadPicture(const std::string& path, int /*flags*/, FileIdentity* read) {
+  std::optional<Picture> picture = ReadPicture(path.c_str(), read);
   return picture ? AddPicture(std::move(*picture)) : 0;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "imaging/file_bytes.h"
 #include "imaging/picture.h"
 
 namespace imaging {
@@ -12,7 +13,8 @@ using PictureId = int;
 
 // Loads a picture from a file (format found from the content, see sniff.h) and gives it the
 // next free number, or 0 when the file holds no picture. Flags are accepted and ignored.
-PictureId LoadPicture(const std::string& path, int flags = 0);
+// `read`, when given, receives the identity of the file version the picture was decoded from.
+PictureId LoadPicture(const std::string& path, int flags = 0, FileIdentity* read = nullptr);
 // Stores a picture made elsewhere and gives it a number.
 PictureId AddPicture(Picture picture);
 // Releases a picture and frees its number; releasing 0 or an unknown number does nothing.
@@ -35,7 +37,8 @@ void WritePixel(PictureId id, int x, int y, std::uint32_t rgb);
 Picture* GetPicture(PictureId id);
 
 // Scales to exactly width x height (aspect ratio not kept), each new pixel averaging the
-// source pixels it covers. False, with the picture unchanged, for sizes out of range.
+// source pixels it covers. False, with the picture unchanged, for sizes out of range or when
+// there is no memory for the scaled picture.
 bool ScalePicture(PictureId id, int width, int height);
 
 }  // namespace imaging

@@ -50,7 +50,8 @@ bool PictureReuse() {
 imaging::Picture* CachedPicture(ZonemapControl& record) {
   imaging::Picture* shown = imaging::GetPicture(record.image);
   const std::optional<FileIdentity> identity = Identify(record.file);
-  if (!reuse_pictures || !shown || !identity || !record.cache.Matches(*identity, *shown)) {
+  if (!reuse_pictures || !shown || !identity || !record.cache.Matches(*identity, *shown) ||
+      !record.cache.Confirm(record.file)) {
     return nullptr;
   }
   return shown;
@@ -59,14 +60,14 @@ imaging::Picture* CachedPicture(ZonemapControl& record) {
 namespace {
 
 // Decodes the control's file into its `image`, keeping an untinted copy while reuse is on.
-// The file is identified before it is read: should it change in between, the next reset
-// sees a different identity and reads it again.
+// The copy carries the identity of the very version that was decoded, so that a file
+// changed at any moment is read again at the next reset.
 void LoadFromFile(ZonemapControl& record, int flags) {
   record.cache.Forget();
-  const std::optional<FileIdentity> identity = Identify(record.file);
-  record.image = imaging::LoadPicture(record.file, flags);
+  FileIdentity identity;
+  record.image = imaging::LoadPicture(record.file, flags, &identity);
   const imaging::Picture* picture = imaging::GetPicture(record.image);
-  if (reuse_pictures && identity && picture) record.cache.Keep(*picture, *identity);
+  if (reuse_pictures && picture) record.cache.Keep(*picture, identity);
 }
 
 // Puts the untinted picture back by copying only what was tinted; false when the cached copy
@@ -94,8 +95,13 @@ std::intptr_t ZonemapGadget(int gadget, std::int32_t x, std::int32_t y, std::int
   record->y = y;
   zonemap::LoadFromFile(*record, flags);
   if (width > 0 && height > 0) {
-    imaging::ScalePicture(record->image, width, height);
     record->cache.Forget();  // the shown picture is no longer the file's
+    // A size that cannot be made, or no memory for it: no picture, rather than one of
+    // another size than asked for.
+    if (!imaging::ScalePicture(record->image, width, height)) {
+      imaging::FreePicture(record->image);
+      record->image = 0;
+    }
   }
 
   const int number =

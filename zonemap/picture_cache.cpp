@@ -1,7 +1,5 @@
 #include "zonemap/picture_cache.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -23,15 +21,8 @@ std::optional<imaging::Picture> Copy(const imaging::Picture& picture) {
 
 }  // namespace
 
-bool FileIdentity::operator==(const FileIdentity& other) const {
-  return device == other.device && inode == other.inode && size == other.size &&
-         modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
-}
-
 std::optional<FileIdentity> Identify(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  return FileIdentity{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+  return imaging::Identify(path.c_str());
 }
 
 void PictureCache::Keep(const imaging::Picture& picture, const FileIdentity& identity) {
@@ -50,6 +41,16 @@ void PictureCache::Forget() {
 bool PictureCache::Matches(const FileIdentity& identity, const imaging::Picture& shown) const {
   return untinted_ && identity_ == identity && untinted_->width == shown.width &&
          untinted_->height == shown.height;
+}
+
+bool PictureCache::Confirm(const std::string& path) {
+  if (identity_.recentHash == 0) return true;
+  const imaging::FileBytes file(path.c_str());
+  if (!file.ok() || !(file.identity() == identity_)) return false;
+  const std::uint64_t hash = file.identity().recentHash;
+  if ((hash ? hash : imaging::ContentHash(file.bytes())) != identity_.recentHash) return false;
+  if (hash == 0) identity_.recentHash = 0;  // read late enough: the identity tells from now on
+  return true;
 }
 
 void PictureCache::Note(const QRect& rect) {

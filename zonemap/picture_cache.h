@@ -2,28 +2,19 @@
 // The untinted picture of a control's file, kept between resets while the file is unchanged,
 // and the rectangles of the shown picture that highlight passes have tinted since.
 
-#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <sys/types.h>
 #include <QRect>
 
+#include "imaging/file_bytes.h"
 #include "imaging/picture.h"
 #include "zonemap/zonemap.h"
 
 namespace zonemap {
 
-// What tells one version of a file from another without reading it.
-struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  timespec modified{};
-
-  bool operator==(const FileIdentity& other) const;
-};
+using imaging::FileIdentity;
 
 // The identity of a regular file, or nothing when it cannot be found.
 std::optional<FileIdentity> Identify(const std::string& path);
@@ -42,6 +33,10 @@ class PictureCache {
 
   // True when the cache holds the untinted picture of this file version, of the shown size.
   bool Matches(const FileIdentity& identity, const imaging::Picture& shown) const;
+  // For a copy read soon after its file changed, when a further change might not have moved
+  // the identity: reads the file at `path` and tells whether it still holds the same bytes.
+  // True at once for any other copy.
+  bool Confirm(const std::string& path);
 
   // Notes a highlight pass over the shown picture and the rectangles it wrote.
   void Tinted(const std::vector<QRect>& rects, TintPass pass);

@@ -26,10 +26,10 @@ struct ZonemapHit {
 };
 
 // Creates picture control `gadget` (-1: a number picked for it) at (x, y) showing the picture
-// in `file`, scaled to width x height when both are positive. `tint` 1 brightens the areas,
-// -1 darkens them, anything else leaves them unchanged. Returns the picked number when
-// `gadget` was -1, otherwise the control's native window handle; 0 when the control could
-// not be created.
+// in `file`, scaled to width x height when both are positive (no picture when it cannot be
+// scaled to that size). `tint` 1 brightens the areas, -1 darkens them, anything else leaves
+// them unchanged. Returns the picked number when `gadget` was -1, otherwise the control's
+// native window handle; 0 when the control could not be created.
 std::intptr_t ZonemapGadget(int gadget, std::int32_t x, std::int32_t y, std::int32_t width,
                             std::int32_t height, const std::string& file, std::int32_t tint,
                             std::int32_t flags);

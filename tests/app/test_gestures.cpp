@@ -1,5 +1,13 @@
 // The event loop's three gestures, fed with events as the GUI layer reports them.
+#include <QBuffer>
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+
 #include "app_test.h"
+#include "file_faults.h"
+#include "gui/dialog_driver.h"
 
 namespace {
 
@@ -303,16 +311,179 @@ TEST_F(Gestures, TheCursorOverThePictureShowsTheMode) {
   }
 }
 
-TEST(GesturesWithoutPicture, ReleasesDoNothing) {
-  editor::CreateMainWindow();
-  editor::EditorState state;
-  gui::Event release;
-  release.kind = gui::kLeftRelease;
-  release.cursor = {400, 100};
-  EXPECT_TRUE(editor::HandleEvent(state, release));
-  EXPECT_TRUE(zonemap::Areas().empty());
-  EXPECT_TRUE(gui::CodeEditorWidget(editor::kCodeEditor)->toPlainText().isEmpty());
-  gui::Shutdown();
+// Control 18 without a picture, as a load of a file that holds none leaves it: 0 x 0, so
+// mouse input where the picture would be starts no gesture, and releases change nothing,
+// neither a line nor an area nor the picture. With a picture the same input draws an area.
+class GesturesWithoutPicture : public app_test::EditorTest {
+ protected:
+  // A click and a drag where the picture would be, delivered as the window system delivers
+  // them and taken by the event handling as the event loop takes them.
+  void MouseInput() {
+    gui_test::MouseClick(Client(5, 5));
+    gui_test::MousePress(Client(0, 0));
+    gui_test::MouseRelease(Client(150, 100));
+    for (gui::Event e = gui::PollEvent(); e.kind != gui::kNoEvent; e = gui::PollEvent()) {
+      editor::HandleEvent(state_, e);
+    }
+  }
+};
+
+TEST_F(GesturesWithoutPicture, ReleasesDoNothing) {
+  QApplication::setActiveWindow(gui::WindowWidget(editor::kMainWindow));
+  const std::string file = WritePicture("grey.bmp");
+  ZonemapGadget(editor::kPictureControl, editor::kPictureX, editor::kPictureY, 0, 0,
+                file + ".missing", 1, 0);
+  const ZonemapControl* record = zonemap::Record(editor::kPictureControl);
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(record->image, 0);
+  EXPECT_EQ(gui::ControlWidget(editor::kPictureControl)->size(), QSize(0, 0));
+  for (int mode : {editor::kCreateOption, editor::kMoveOption, editor::kDeleteOption}) {
+    Mode(mode);
+    MouseInput();
+    Release(10, 10);
+    Release(-301, -11);  // outside the window
+  }
+  EXPECT_FALSE(state_.dragging);
+  EXPECT_TRUE(Areas().empty());
+  EXPECT_TRUE(Lines().isEmpty());
+  EXPECT_EQ(record->highlighted, 0);  // no redraw either
+  EXPECT_EQ(record->image, 0);
+
+  ZonemapGadget_Free(editor::kPictureControl);
+  ZonemapGadget(editor::kPictureControl, editor::kPictureX, editor::kPictureY, 0, 0, file, 1, 0);
+  Mode(editor::kCreateOption);
+  MouseInput();
+  EXPECT_EQ(Areas().size(), 2u);  // the click's and the drag's
+  EXPECT_EQ(Lines().size(), 2);
 }
+
+// A gesture reads the picture file again when it changed since the last one. Another
+// program may rewrite, truncate, replace or delete the file at that very moment: the
+// gesture still keeps every line with its area and shows one state of the file, or none;
+// the next gesture shows the file as it is by then.
+struct FileFault {
+  const char* name;
+  std::function<void(const std::string& path)> arm;  // the change during the gesture's read
+  std::optional<QRgb> during, after;                 // the colour shown; nothing: no picture
+};
+
+void PrintTo(const FileFault& fault, std::ostream* out) {
+  *out << fault.name;
+}
+
+const QRgb kFirst = qRgb(10, 20, 30), kSecond = qRgb(100, 60, 20), kThird = qRgb(30, 90, 150);
+// Past one read's worth of bytes, so that a change can fall between two reads.
+constexpr std::size_t kSecondRead = std::size_t{1} << 20;
+
+std::string BmpBytes(QRgb colour) {
+  QImage image(600, 700, QImage::Format_RGB32);  // 1.26 MB
+  image.fill(colour);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "BMP");
+  return bytes.toStdString();
+}
+
+void ReplaceFile(const std::string& path, const std::string& bytes) {
+  file_faults::Rewrite(path + ".new", bytes);
+  std::rename((path + ".new").c_str(), path.c_str());
+}
+
+class GesturesOnAChangingFile : public app_test::EditorTest,
+                                public ::testing::WithParamInterface<FileFault> {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    path_ = dir_.filePath("changing.bmp").toStdString();
+    file_faults::Rewrite(path_, BmpBytes(kFirst));
+    ZonemapGadget(editor::kPictureControl, editor::kPictureX, editor::kPictureY, 0, 0, path_, 1, 0);
+    state_.gadgetName = "#AreaGadget";
+    Drag(10, 10, 50, 50);
+  }
+  void TearDown() override {
+    file_faults::Clear();
+    EditorTest::TearDown();
+  }
+  void ExpectShown(const std::optional<QRgb>& colour) {
+    const ZonemapControl* record = zonemap::Record(editor::kPictureControl);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(gui::ControlWidget(editor::kPictureControl)->size(), QSize(600, 700));
+    if (!colour) {
+      EXPECT_EQ(record->image, 0);
+      return;
+    }
+    const std::uint32_t plain = *colour & 0xFFFFFFu;
+    const auto bright = [](int c) { return std::uint32_t(std::min(c + 40, 255)); };
+    EXPECT_EQ(Pixel(300, 300), plain);
+    for (const ZonemapArea& a : Areas()) {
+      EXPECT_EQ(Pixel(a.x + 1, a.y + 1), bright(qRed(*colour)) << 16 |
+                                             bright(qGreen(*colour)) << 8 | bright(qBlue(*colour)));
+    }
+  }
+  std::string path_;
+};
+
+TEST_P(GesturesOnAChangingFile, KeepsEveryLineWithItsArea) {
+  const FileFault& fault = GetParam();
+  file_faults::Rewrite(path_, BmpBytes(kSecond));  // so that the next gesture reads the file
+  fault.arm(path_);
+  Drag(100, 100, 140, 140);
+  EXPECT_GT(file_faults::Changes(), 0) << "the file did not change while the gesture read it";
+  file_faults::Clear();
+  EXPECT_EQ(Lines(), (QStringList{"ZonemapGadget_AddArea(#AreaGadget,#AreaID,10,10,40,40)",
+                                  "ZonemapGadget_AddArea(#AreaGadget,#AreaID,100,100,40,40)"}));
+  ASSERT_EQ(Areas().size(), 2u);
+  ExpectShown(fault.during);
+
+  Mode(editor::kDeleteOption);
+  Drag(20, 20, 20, 20);
+  EXPECT_EQ(Lines(), QStringList{"ZonemapGadget_AddArea(#AreaGadget,#AreaID,100,100,40,40)"});
+  ASSERT_EQ(Areas().size(), 1u);
+  ExpectShown(fault.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gestures, GesturesOnAChangingFile,
+    ::testing::Values(FileFault{"rewritten_while_read",
+                                [](const std::string& path) {
+                                  file_faults::BeforeReadAt(path, kSecondRead, [path] {
+                                    file_faults::Rewrite(path, BmpBytes(kThird));
+                                  });
+                                },
+                                kThird, kThird},
+                      FileFault{"emptied_after_open",
+                                [](const std::string& path) {
+                                  file_faults::AfterOpen(
+                                      path, [path] { file_faults::Rewrite(path, ""); });
+                                },
+                                std::nullopt, std::nullopt},
+                      FileFault{"replaced_while_read",
+                                [](const std::string& path) {
+                                  file_faults::BeforeReadAt(path, kSecondRead, [path] {
+                                    ReplaceFile(path, BmpBytes(kThird));
+                                  });
+                                },
+                                kSecond, kThird},
+                      FileFault{"deleted_while_read",
+                                [](const std::string& path) {
+                                  file_faults::BeforeReadAt(path, kSecondRead,
+                                                            [path] { std::remove(path.c_str()); });
+                                },
+                                kSecond, std::nullopt},
+                      FileFault{"still_being_written",
+                                [](const std::string& path) {
+                                  file_faults::BeforeReadAt(
+                                      path, 0,
+                                      [path] {
+                                        if (std::FILE* f = std::fopen(path.c_str(), "ab")) {
+                                          std::fputc(0, f);
+                                          std::fclose(f);
+                                        }
+                                      },
+                                      /*every=*/true);
+                                },
+                                std::nullopt, kSecond}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

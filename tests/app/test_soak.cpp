@@ -8,6 +8,7 @@
 // clang-format on
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -19,7 +20,11 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QBuffer>
@@ -34,6 +39,7 @@
 #include "app/load_picture.h"
 #include "app_test.h"
 #include "gui/dialog_driver.h"
+#include "imaging/sniff.h"
 
 namespace {
 
@@ -449,18 +455,21 @@ class Soak : public app_test::FolderTest {
     static const RefPtr none = std::make_shared<Reference>();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return none;
-    const QByteArray bytes = file.readAll();
+    return ReferenceOfBytes(file.readAll());
+  }
+  // The bytes themselves are decoded, not the file again: it may have changed since.
+  RefPtr ReferenceOfBytes(const QByteArray& bytes) {
     if (auto it = references_.find(bytes); it != references_.end()) return *it;
     auto ref = std::make_shared<Reference>();
-    const imaging::PictureId id = imaging::LoadPicture(QFile::encodeName(path).toStdString());
-    if (const imaging::Picture* picture = imaging::GetPicture(id)) {
+    const std::optional<imaging::Picture> picture = imaging::DecodePicture(
+        imaging::Bytes(reinterpret_cast<const std::uint8_t*>(bytes.constData()), bytes.size()));
+    if (picture) {
       ref->width = picture->width, ref->height = picture->height;
       ref->pixels.assign(picture->pixels.get(),
                          picture->pixels.get() + std::size_t(ref->width) * ref->height);
       ref->opaque = std::all_of(ref->pixels.begin(), ref->pixels.end(),
                                 [](std::uint32_t p) { return p >> 24 == 0xFF; });
     }
-    imaging::FreePicture(id);
     if (references_.size() > 256) references_.clear();
     references_.insert(bytes, ref);
     return ref;
@@ -1006,6 +1015,7 @@ class Soak : public app_test::FolderTest {
   // The current picture file deleted, put back as it was loaded, or replaced.
   void StepFile() {
     if (currentPath_.isEmpty()) return StepText();
+    if (Chance(0.4) && QFile::exists(currentPath_)) return StepFileRace();
     std::string what;
     switch (Weighted({3, 3, 5, 2})) {
       case 0:
@@ -1041,6 +1051,137 @@ class Soak : public app_test::FolderTest {
     Note("file " + what);
     Pump();
   }
+
+  // ---- the picture file changed by another program while a gesture reads it ----
+
+  // What the other program does to the file: its steps, each a pause in microseconds and
+  // a truncation to `truncate` bytes (when not negative) or a write at an offset, and the
+  // states the file passes through between the steps, the first being the one it starts in.
+  struct FileRace {
+    struct Write {
+      int pauseUs = 0;
+      qsizetype truncate = -1;
+      qsizetype offset = 0;
+      QByteArray bytes;
+    };
+    std::vector<Write> writes;
+    std::vector<QByteArray> states;
+    std::string what;
+  };
+
+  static QByteArray Applied(QByteArray state, const FileRace::Write& write) {
+    if (write.truncate >= 0) return state.left(write.truncate);
+    if (state.size() < write.offset + write.bytes.size())
+      state.resize(write.offset + write.bytes.size());
+    return state.replace(write.offset, write.bytes.size(), write.bytes);
+  }
+
+  FileRace PlanFileRace(const QByteArray& before) {
+    FileRace race;
+    race.states.push_back(before);
+    std::string ignored;
+    const auto apply = [&race](FileRace::Write write) {
+      race.states.push_back(Applied(race.states.back(), write));
+      race.writes.push_back(std::move(write));
+    };
+    const int kind = Weighted({4, 2, 3});
+    if (kind == 1) {  // cut short
+      race.what = "truncated";
+      apply({0, Uniform(0, int(std::max<qsizetype>(0, before.size() - 1))), 0, {}});
+      return race;
+    }
+    // A new picture, often of the same size, written in pieces: over the old bytes, or after
+    // truncating the file as most programs save.
+    const bool sameSize = !shown_->none() && Chance(0.5);
+    const QByteArray after = GoodPicture(
+        ignored, sameSize ? std::optional(QSize(shown_->width, shown_->height)) : std::nullopt);
+    const bool truncate = kind == 0;
+    race.what = truncate ? "rewritten" : "overwritten in place";
+    const int pieces = Uniform(1, 8);
+    qsizetype done = 0;
+    if (truncate) apply({0, 0, 0, {}});
+    for (int i = 1; i <= pieces; ++i) {
+      const qsizetype end = i == pieces ? after.size() : after.size() * i / pieces;
+      apply({done == 0 ? 0 : Uniform(0, 400), -1, done, after.mid(done, end - done)});
+      done = end;
+    }
+    return race;
+  }
+
+  // Runs in another thread: plain system calls on the file, nothing of Qt. Counts the steps
+  // done in `done`, and ends it at -1.
+  static void RunFileRace(std::string path, std::vector<FileRace::Write> writes,
+                          std::atomic<int>* done) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    for (const FileRace::Write& write : writes) {
+      if (fd < 0) break;
+      std::this_thread::sleep_for(std::chrono::microseconds(write.pauseUs));
+      const bool written = write.truncate >= 0 ? ::ftruncate(fd, write.truncate) == 0
+                                               : ::pwrite(fd, write.bytes.constData(),
+                                                          std::size_t(write.bytes.size()),
+                                                          write.offset) == write.bytes.size();
+      if (!written) break;
+      ++*done;
+    }
+    if (fd >= 0) ::close(fd);
+    *done = -1;
+  }
+
+  // The file rewritten or truncated in place at random moments while a gesture reads it
+  // again. The gesture must keep every line with its area and show one state the file went
+  // through (or none where that state holds none); the next gesture, the file as it ends.
+  // The writer's moments depend on the machine, so a replay may meet other states.
+  void StepFileRace() {
+    QFile file(currentPath_);
+    if (!file.open(QIODevice::ReadOnly)) return StepText();
+    FileRace race = PlanFileRace(file.readAll());
+    file.close();
+    Note("file " + race.what + " in " + std::to_string(race.writes.size()) +
+         " write(s) during a gesture");
+    const std::uint64_t gestures = stats_.creates + stats_.moves + stats_.deletes + stats_.misses;
+    // The first step before the release, so that its redraw must read the file again; the
+    // others while it does.
+    if (!held_) StepPress();
+    std::atomic<int> done{0};
+    std::thread writer(RunFileRace, QFile::encodeName(currentPath_).toStdString(), race.writes,
+                       &done);
+    while (done == 0) std::this_thread::yield();
+    if (held_) StepRelease();
+    writer.join();
+    ++stats_.fileChanges;
+    ++stats_.fileRaces;
+    if (!violation_.empty() ||
+        stats_.creates + stats_.moves + stats_.deletes + stats_.misses == gestures)
+      return;  // no redraw read the file
+    const RefPtr modelled = shown_;
+    for (const QByteArray& state : race.states) {
+      shown_ = ReferenceOfBytes(state);
+      if (ShowsModel()) return;
+    }
+    // A read may also meet a write half done: the kernel copies a write into the file a page
+    // at a time, and each page written so far makes a state of its own.
+    for (std::size_t i = 0; i < race.writes.size(); ++i) {
+      const FileRace::Write& write = race.writes[i];
+      for (qsizetype end = (write.offset / 4096 + 1) * 4096;
+           write.truncate < 0 && end < write.offset + write.bytes.size(); end += 4096) {
+        shown_ = ReferenceOfBytes(
+            Applied(race.states[i], {0, -1, write.offset, write.bytes.left(end - write.offset)}));
+        if (ShowsModel()) return;
+      }
+    }
+    shown_ = modelled;
+    Violation("the picture shown is none of the states its file went through");
+  }
+  // Whether the control shows exactly what the model expects of `shown_`.
+  bool ShowsModel() const {
+    const ZonemapControl* record = zonemap::Record(kPictureControl);
+    const imaging::Picture* shown = record ? imaging::GetPicture(record->image) : nullptr;
+    if (!shown || shown_->none()) return !shown && shown_->none();
+    if (shown->width != shown_->width || shown->height != shown_->height) return false;
+    const std::vector<std::uint32_t> expected = ExpectedPixels();
+    return std::equal(expected.begin(), expected.end(), shown->pixels.get());
+  }
+
   // The user types into the code editor, deletes, undoes or clears it.
   void StepCodeEdit() {
     const QString before = code_->toPlainText();
@@ -1182,7 +1323,8 @@ class Soak : public app_test::FolderTest {
 
   struct Stats {
     std::uint64_t creates = 0, moves = 0, deletes = 0, misses = 0, loads = 0, loadsCancelled = 0,
-                  fileChanges = 0, codeEdits = 0, fullPictureChecks = 0, paintChecks = 0;
+                  fileChanges = 0, codeEdits = 0, fullPictureChecks = 0, paintChecks = 0,
+                  fileRaces = 0;
   } stats_;
 };
 
@@ -1214,7 +1356,8 @@ TEST_F(Soak, RandomEventsKeepTheEditorConsistent) {
   std::printf(
       "Soak: %llu events, seed %llu, 0 invariant violations, %.1f s (%llu areas created, %llu "
       "moved, %llu deleted, %llu gestures without effect, %llu loads, %llu cancelled, %llu "
-      "file changes, %llu code edits, %llu full picture checks, %llu painted checks)\n",
+      "file changes (%llu during a gesture), %llu code edits, %llu full picture checks, %llu "
+      "painted checks)\n",
       static_cast<unsigned long long>(events), static_cast<unsigned long long>(seed), seconds,
       static_cast<unsigned long long>(stats_.creates),
       static_cast<unsigned long long>(stats_.moves),
@@ -1222,6 +1365,7 @@ TEST_F(Soak, RandomEventsKeepTheEditorConsistent) {
       static_cast<unsigned long long>(stats_.misses), static_cast<unsigned long long>(stats_.loads),
       static_cast<unsigned long long>(stats_.loadsCancelled),
       static_cast<unsigned long long>(stats_.fileChanges),
+      static_cast<unsigned long long>(stats_.fileRaces),
       static_cast<unsigned long long>(stats_.codeEdits),
       static_cast<unsigned long long>(stats_.fullPictureChecks),
       static_cast<unsigned long long>(stats_.paintChecks));

@@ -1,6 +1,7 @@
 #pragma once
 // Access to the committed picture fixtures.
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -14,6 +15,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 #include "imaging/sniff.h"
 
@@ -34,14 +39,25 @@ inline std::optional<imaging::Picture> Load(const std::string& relative) {
   return imaging::ReadPicture(Path(relative).c_str());
 }
 
-// Everything the process writes to stdout and stderr while `run` runs, C libraries included.
-// Under AddressSanitizer the streams are left alone, so that its reports stay visible; the
-// plain build checks the silence.
-inline std::string OutputDuring(const std::function<void()>& run) {
+// Sends the sanitizers' own reports to a copy of stderr as it is now, so that OutputDuring
+// can take over descriptors 1 and 2 while a report still reaches the terminal, as the fuzz
+// harnesses do. Called once, from main().
+inline void KeepSanitizerReportsVisible() {
 #if defined(__SANITIZE_ADDRESS__)
-  run();
-  return {};
-#else
+  __sanitizer_set_report_fd(reinterpret_cast<void*>(std::intptr_t(dup(2))));
+  // GCC links UndefinedBehaviorSanitizer as a runtime of its own with its own report file.
+  // It gets a descriptor of its own too: the address sanitizer closes its one as it dies.
+  if (void* ubsan = dlopen("libubsan.so.1", RTLD_NOW | RTLD_NOLOAD)) {
+    using SetReportFd = void (*)(void*);
+    if (auto set = reinterpret_cast<SetReportFd>(dlsym(ubsan, "__sanitizer_set_report_fd")))
+      set(reinterpret_cast<void*>(std::intptr_t(dup(2))));
+    dlclose(ubsan);
+  }
+#endif
+}
+
+// Everything the process writes to stdout and stderr while `run` runs, C libraries included.
+inline std::string OutputDuring(const std::function<void()>& run) {
   std::fflush(stdout);
   std::fflush(stderr);
   std::FILE* sink = std::tmpfile();
@@ -61,7 +77,6 @@ inline std::string OutputDuring(const std::function<void()>& run) {
   for (int c; (c = std::fgetc(sink)) != EOF;) text += char(c);
   std::fclose(sink);
   return text;
-#endif
 }
 
 // Load() that also fails the test when anything is printed.

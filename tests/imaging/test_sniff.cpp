@@ -17,28 +17,42 @@ std::vector<std::uint8_t> TinyTga() {
   return tga;
 }
 
-TEST(Sniff, DecodersMustBeEnabledToBeTried) {
+// The enabled decoders belong to the whole process: each test here puts the editor's order
+// back, also when it stops early.
+class Sniff : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    imaging::DisableAllDecoders();
+    imaging::EnableAllDecoders();
+  }
+};
+
+TEST_F(Sniff, DecodersMustBeEnabledToBeTried) {
+  using imaging::Decoder;
   const std::vector<std::uint8_t> tga = TinyTga();
   imaging::DisableAllDecoders();
   EXPECT_FALSE(imaging::DecodePicture(tga));
-  imaging::EnableDecoder(imaging::Decoder::Tga);
+  imaging::EnableDecoder(Decoder::Tga);
   std::optional<imaging::Picture> picture = imaging::DecodePicture(tga);
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->row(0)[0], 0xFF0000FFu);
   EXPECT_EQ(picture->row(0)[1], 0xFFFF0000u);
+  // Enabling the rest appends them; the first enabled stays first.
   imaging::EnableAllDecoders();
+  EXPECT_EQ(imaging::EnabledDecoders(),
+            (std::vector<Decoder>{Decoder::Tga, Decoder::Jpeg, Decoder::Jpeg2000, Decoder::Png,
+                                  Decoder::Tiff}));
 }
 
-TEST(Sniff, BmpAndIconNeedNoEnabling) {
+TEST_F(Sniff, BmpAndIconNeedNoEnabling) {
   imaging::DisableAllDecoders();
   EXPECT_TRUE(imaging::ReadPicture(fixtures::Path("bmp/rgb24.bmp").c_str()));
   EXPECT_TRUE(imaging::ReadPicture(fixtures::Path("ico/sizes.ico").c_str()));
-  imaging::EnableAllDecoders();
 }
 
 // "BM" decides: the TGA decoder would claim this file (its byte 2 is 2), yet it is a BMP
 // or nothing, and it is no BMP.
-TEST(Sniff, BmIsBmpOrNothing) {
+TEST_F(Sniff, BmIsBmpOrNothing) {
   std::vector<std::uint8_t> file = TinyTga();
   file[0] = 'B';
   file[1] = 'M';
@@ -47,7 +61,7 @@ TEST(Sniff, BmIsBmpOrNothing) {
   EXPECT_FALSE(imaging::DecodePicture(file));
 }
 
-TEST(Sniff, FilesOfNoKnownFormatGiveNoPicture) {
+TEST_F(Sniff, FilesOfNoKnownFormatGiveNoPicture) {
   imaging::EnableAllDecoders();
   const std::vector<std::vector<std::uint8_t>> files = {
       {}, {'B'}, {'h', 'e', 'l', 'l', 'o'}, std::vector<std::uint8_t>(100, 0)};
@@ -56,7 +70,7 @@ TEST(Sniff, FilesOfNoKnownFormatGiveNoPicture) {
   EXPECT_FALSE(imaging::ReadPicture(fixtures::Path("bmp").c_str()));  // a folder
 }
 
-TEST(Sniff, TheFileNameDoesNotMatter) {
+TEST_F(Sniff, TheFileNameDoesNotMatter) {
   // The content decides; the name of a BMP fixture with the ending .png changes nothing.
   const std::string copy = ::testing::TempDir() + "/really_a_bmp.png";
   {

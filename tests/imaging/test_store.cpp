@@ -48,11 +48,16 @@ TEST_F(Store, PixelsReadAndWriteAsRgb) {
   EXPECT_EQ(imaging::ReadPixel(id, 3, 2), 0xA1B2C3u);
   EXPECT_EQ(imaging::GetPicture(id)->row(2)[3] >> 24, fixtures::PatternAlpha(3, 2));
 
-  // Outside the picture nothing is read or written.
-  for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {7, 0}, {0, 5}}) {
+  // Outside the picture nothing is read or written: a write past a row's end must not land
+  // on the next row, nor one before the first row on memory before the picture.
+  const imaging::Picture& picture = *imaging::GetPicture(id);
+  const std::vector<std::uint32_t> whole(picture.pixels.get(), picture.pixels.get() + 7 * 5);
+  for (auto [x, y] :
+       {std::pair{-1, 0}, {0, -1}, {7, 0}, {0, 5}, {-1, 1}, {7, 3}, {8, 0}, {-8, 4}, {2, 5}}) {
     imaging::WritePixel(id, x, y, 0xFFFFFF);
     EXPECT_EQ(imaging::ReadPixel(id, x, y), 0u);
   }
+  EXPECT_EQ(std::vector<std::uint32_t>(picture.pixels.get(), picture.pixels.get() + 7 * 5), whole);
 }
 
 TEST_F(Store, ScalingChangesTheSizeExactly) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <random>
 
+#include "file_faults.h"
 #include "gui/gui.h"
 #include "imaging/sniff.h"
 #include "zonemap/tint.h"
@@ -169,6 +170,26 @@ TEST_F(PictureReuse, AChangedFileShowsItsNewContentAtTheNextReset) {
   ASSERT_TRUE(QFile::rename(QString::fromStdString(other), QString::fromStdString(file)));
   Redraw();
   ExpectShown(file);
+}
+
+// A file system whose timestamps move in steps (a few milliseconds, or seconds) may give a
+// file changed twice within one step the same identity for both contents: a copy read that
+// soon after a change is only reused while the file still holds the same bytes.
+TEST_F(PictureReuse, AFileRewrittenWithinOneTimestampStepIsReadAgain) {
+  const std::string file = WritePicture(dir_, "a.bmp", 40, 30, QColor(10, 20, 30));
+  file_faults::KeepTimestamps(file);
+  ZonemapGadget(Use(18), 300, 10, 0, 0, file, 1, 0);
+  ZonemapGadget_AddArea(18, 19, 5, 5, 10, 10, 0, 10);
+  Redraw();
+  ExpectShown(file);
+
+  // Same size, same inode, new content, and timestamps that did not move.
+  WritePicture(dir_, "a.bmp", 40, 30, QColor(200, 100, 50));
+  ASSERT_EQ(zonemap::Identify(file), zonemap::Identify(file));
+  Redraw();
+  ExpectShown(file);
+  EXPECT_EQ(imaging::ReadPixel(zonemap::Record(18)->image, 0, 0), 0xC86432u);
+  file_faults::Clear();
 }
 
 TEST_F(PictureReuse, ADeletedFileBlanksTheControlUntilItComesBack) {
