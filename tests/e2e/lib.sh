@@ -99,7 +99,8 @@ outer_geometry() {
 # also waits for the manager to give the window the keyboard focus, so that typing reaches it.
 wait_window() {
   local id
-  for _ in $(seq 100); do
+  # Generous: a first start on a busy machine can take seconds.
+  for _ in $(seq 300); do
     id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
     [ -n "$id" ] && break
     sleep 0.1

@@ -67,17 +67,26 @@ sleep 0.3
 [ "$(pixel_at 550 130)" = "100,110,120" ] || fail "the outline stayed after the release"
 [ "$(pixel_at 570 130)" = "140,150,160" ] || fail "the dragged box was not made"
 
-# Qt's own texts are German: the code editor's context menu pastes with "Einf&ügen".
-printf 'Einfügen' | xclip -selection clipboard
+# Qt's own texts are German: with all text selected, the code editor's context menu copies
+# with "&Kopieren" (an English menu has no "k").
+printf 'vorher' | xclip -selection clipboard
+click_at 135 110
+xdotool key ctrl+a
+editor_windows() { xdotool search --onlyvisible --pid "$EDITOR_PID" 2>/dev/null | wc -l; }
+before=$(editor_windows)
 xdotool mousemove $((CLIENT_X + 135)) $((CLIENT_Y + 110)) click 3
-sleep 0.5
-xdotool key udiaeresis
+for _ in $(seq 100); do
+  [ "$(editor_windows)" -gt "$before" ] && break
+  sleep 0.1
+done
+[ "$(editor_windows)" -gt "$before" ] || fail "no context menu opened"
+sleep 0.2
+xdotool key k
 sleep 0.3
-text=$(read_code_editor)
-[ "$text" = "$expected
-ZonemapGadget_AddArea(#AreaGadget,#AreaID,250,100,40,40)Einfügen" ] ||
-  fail "the German context menu did not paste; the code editor holds:
-$text"
+copied=$(xclip -o -selection clipboard 2>/dev/null || true)
+[ "$copied" = "$expected
+ZonemapGadget_AddArea(#AreaGadget,#AreaID,250,100,40,40)" ] ||
+  fail "the German context menu did not copy; the clipboard holds: $copied"
 
 close_editor
 echo "1 passed, 0 failed"
