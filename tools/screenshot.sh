@@ -18,17 +18,7 @@ convert -size 480x330 gradient:'#6fa8dc'-'#d9ecf7' \( -size 480x230 gradient:'#6
   -fill '#f2f2f2' -draw 'rectangle 90,290 130,330' -seed 11 -attenuate 0.4 +noise Gaussian \
   -blur 0x0.6 "$E2E_TMP/images/landschaft.png"
 start_editor
-click_at 50 345
-wait_window "Bild laden" >/dev/null
-sleep 0.5
-xdotool type --delay 20 "landschaft.png"
-xdotool key Return
-wait_gone "Bild laden"
-wait_window "GadgetID" >/dev/null
-sleep 0.3
-xdotool key Return
-wait_gone "GadgetID"
-sleep 0.5
+load_picture landschaft.png
 
 drag 350 260 510 400                    # the house
 click_at 100 235                        # "Kreis"
@@ -39,12 +29,7 @@ click_at 100 235                        # "Kreis"
 click_at 135 110                        # the code editor, shown from the start of its lines
 xdotool key ctrl+Home
 # A circle being dragged: its outline shows while the button is held.
-xdotool mousemove --sync $((CLIENT_X + 620)) $((CLIENT_Y + 470)) mousedown 1
-sleep 0.1
-xdotool mousemove $((CLIENT_X + 650)) $((CLIENT_Y + 490))
-sleep 0.1
-xdotool mousemove $((CLIENT_X + 670)) $((CLIENT_Y + 510))
-sleep 0.4
+hold_drag 620 470 670 510
 mkdir -p docs
 import -silent -window root -crop "800x600+$CLIENT_X+$CLIENT_Y" +repage "$out"
 xdotool mouseup 1

@@ -132,14 +132,36 @@ click_at() {
 }
 # (--sync waits for the pointer to move, so it is only used where it surely does.)
 drag() {
+  hold_drag "$@"
+  xdotool mouseup 1
+  sleep 0.3
+}
+
+# Presses at one client point and moves to another, leaving the button down: the outline of
+# a gesture in progress shows then.
+hold_drag() {
   xdotool mousemove --sync $((CLIENT_X + $1)) $((CLIENT_Y + $2)) mousedown 1
   sleep 0.1
   xdotool mousemove $((CLIENT_X + ($1 + $3) / 2)) $((CLIENT_Y + ($2 + $4) / 2))
   sleep 0.05
   xdotool mousemove $((CLIENT_X + $3)) $((CLIENT_Y + $4))
-  sleep 0.1
-  xdotool mouseup 1
   sleep 0.3
+}
+
+# "Bild laden": types FILE into the dialog, which opens in ../images, and accepts the
+# prompt's "#AreaGadget".
+load_picture() {
+  click_at 50 345
+  wait_window "Bild laden" >/dev/null
+  sleep 0.5
+  xdotool type --delay 20 "$1"
+  xdotool key Return
+  wait_gone "Bild laden"
+  wait_window "GadgetID" >/dev/null
+  sleep 0.3
+  xdotool key Return
+  wait_gone "GadgetID"
+  sleep 0.5
 }
 
 # The code editor's whole text, copied to the clipboard as a person would.

@@ -12,18 +12,7 @@ convert -size 400x300 xc:'rgb(100,110,120)' "$E2E_TMP/images/grey.png" 2>/dev/nu
   fail "convert"
 start_editor
 
-# "Bild laden": the dialog opens in ../images; type the file name, then accept the prompt.
-click_at 50 345
-dialog=$(wait_window "Bild laden")
-sleep 0.5
-xdotool type --delay 20 "grey.png"
-xdotool key Return
-wait_gone "Bild laden"
-wait_window "GadgetID" >/dev/null
-sleep 0.3
-xdotool key Return
-wait_gone "GadgetID"
-sleep 0.5
+load_picture grey.png
 
 # Picture coordinates are client coordinates minus (300, 10).
 drag 310 30 340 70                      # box: (10, 20) to (40, 60)
@@ -52,12 +41,7 @@ $text"
 
 # While the button is held, an outline shows what the release will make: a dark line on the
 # box's edge with a light one outside it, over the untouched picture; the release takes it away.
-xdotool mousemove --sync $((CLIENT_X + 550)) $((CLIENT_Y + 110)) mousedown 1
-sleep 0.1
-xdotool mousemove $((CLIENT_X + 570)) $((CLIENT_Y + 130))
-sleep 0.05
-xdotool mousemove $((CLIENT_X + 590)) $((CLIENT_Y + 150))
-sleep 0.3
+hold_drag 550 110 590 150
 [ "$(pixel_at 550 130)" = "0,0,0" ] || fail "no dark outline on the box's left edge while dragging"
 [ "$(pixel_at 549 130)" = "255,255,255" ] || fail "no light line outside the outline"
 [ "$(pixel_at 590 120)" = "0,0,0" ] || fail "the outline does not follow the cursor"

@@ -71,6 +71,15 @@ TEST_F(PictureViewTest, PaintsThePictureAtItsTopLeftAndNothingWithoutOne) {
     EXPECT_EQ(blank.pixel(p), background);
 }
 
+// Gathers the region of every paint event of the widget it filters.
+struct PaintSpy : QObject {
+  QRegion painted;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+};
+
 TEST_F(PictureViewTest, ShowsTheCallersPixelsAndRepaintsOnlyTheGivenPart) {
   // The caller's own buffer, changed in place as a highlight pass does.
   std::vector<quint32> pixels(60 * 40, 0xFF808080u);
@@ -80,13 +89,7 @@ TEST_F(PictureViewTest, ShowsTheCallersPixelsAndRepaintsOnlyTheGivenPart) {
   QWidget* control = gui::ControlWidget(18);
   QCoreApplication::processEvents();
 
-  struct PaintSpy : QObject {
-    QRegion painted;
-    bool eventFilter(QObject*, QEvent* event) override {
-      if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
-      return false;
-    }
-  } spy;
+  PaintSpy spy;
   control->installEventFilter(&spy);
 
   pixels[12 * 60 + 10] = 0xFF00FF00u;
@@ -113,13 +116,7 @@ TEST_F(PictureViewTest, OutlinesShowOverThePictureAndRepaintOnlyWhereTheyWere) {
   gui::SetPicture(18, picture);
   QWidget* control = gui::ControlWidget(18);
   QCoreApplication::processEvents();
-  struct PaintSpy : QObject {
-    QRegion painted;
-    bool eventFilter(QObject*, QEvent* event) override {
-      if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
-      return false;
-    }
-  } spy;
+  PaintSpy spy;
   control->installEventFilter(&spy);
 
   gui::Outline box;
