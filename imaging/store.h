@@ -11,7 +11,7 @@ namespace imaging {
 
 using PictureId = int;
 
-// Loads a picture from a file (format found from the content, see sniff.h) and gives it the
+// Loads a picture from a file (format found from the content, see loader.h) and gives it the
 // next free number, or 0 when the file holds no picture. Flags are accepted and ignored.
 // `read`, when given, receives the identity of the file version the picture was decoded from.
 PictureId LoadPicture(const std::string& path, int flags = 0, FileIdentity* read = nullptr);

@@ -39,7 +39,7 @@
 #include "app/load_picture.h"
 #include "app_test.h"
 #include "gui/dialog_driver.h"
-#include "imaging/sniff.h"
+#include "imaging/loader.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include <sanitizer/common_interface_defs.h>
 #endif
 
-#include "imaging/sniff.h"
+#include "imaging/loader.h"
 
 namespace fixtures {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fixtures.h"
-#include "imaging/sniff.h"
+#include "imaging/loader.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "file_faults.h"
 #include "fixtures.h"
 #include "imaging/file_bytes.h"
-#include "imaging/sniff.h"
+#include "imaging/loader.h"
 
 namespace {
 

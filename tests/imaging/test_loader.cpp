@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures.h"
-#include "imaging/sniff.h"
+#include "imaging/loader.h"
 
 namespace {
 
