@@ -11,10 +11,10 @@
 #include <optional>
 #include <string>
 
-#include "file_faults.h"
-#include "fixtures.h"
 #include "imaging/file_bytes.h"
 #include "imaging/loader.h"
+#include "tests/file_faults.h"
+#include "tests/imaging/fixtures.h"
 
 namespace {
 

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "fixtures.h"
 #include "imaging/decoders.h"
+#include "tests/imaging/decoder_cases.h"
+#include "tests/imaging/fixtures.h"
 
 namespace {
 
@@ -16,25 +17,11 @@ using imaging::DecodeResult;
 using imaging::Picture;
 
 DecodeResult QuietDecode(const std::vector<std::uint8_t>& file) {
-  DecodeResult result;
-  EXPECT_EQ(fixtures::OutputDuring([&] { result = DecodeJpeg(file); }), "");
-  return result;
+  return fixtures::DecodeSilently(DecodeJpeg, file);
 }
 
-// The largest difference of any channel from 8-bit R,G,B reference rows.
-int MaxDifference(const Picture& picture, const std::vector<std::uint8_t>& rgb) {
-  int worst = 0;
-  for (int y = 0; y < picture.height; ++y) {
-    for (int x = 0; x < picture.width; ++x) {
-      const std::uint32_t pixel = picture.row(y)[x];
-      const std::size_t at = (std::size_t(y) * std::size_t(picture.width) + std::size_t(x)) * 3;
-      for (int c = 0; c < 3; ++c) {
-        const int got = int(pixel >> (16 - 8 * c)) & 0xFF;
-        worst = std::max(worst, std::abs(got - int(rgb[at + std::size_t(c)])));
-      }
-    }
-  }
-  return worst;
+int MaxDifference(const Picture& picture, const std::vector<std::uint8_t>& reference) {
+  return fixtures::MaxDifference(picture, reference, 3);
 }
 
 bool AllOpaque(const Picture& picture) {
@@ -46,16 +33,11 @@ bool AllOpaque(const Picture& picture) {
   return true;
 }
 
-struct GoodCase {
-  const char* file;
+struct GoodCase : fixtures::FileCase {
   const char* reference;  // ImageMagick's decoding, 8-bit R,G,B
   int width;
   int height;
 };
-
-std::ostream& operator<<(std::ostream& out, const GoodCase& c) {
-  return out << c.file;
-}
 
 class JpegGood : public testing::TestWithParam<GoodCase> {};
 
@@ -101,16 +83,11 @@ TEST(Jpeg, LoadsThroughTheStore) {
 
 enum class Outcome { NotRecognised, NoPicture, Picture };
 
-struct BadCase {
-  const char* file;
+struct BadCase : fixtures::FileCase {
   Outcome outcome;
   int width = 61;  // of the picture, when there is one
   int height = 47;
 };
-
-std::ostream& operator<<(std::ostream& out, const BadCase& c) {
-  return out << c.file;
-}
 
 class JpegBad : public testing::TestWithParam<BadCase> {};
 
@@ -173,29 +150,17 @@ TEST(Jpeg, ShortFilesAreNotRecognised) {
 // Every prefix of good files: never a crash, never a word, and no picture, since data that
 // ends early is damage (even when only the end-of-image marker is missing).
 TEST(Jpeg, EveryTruncationGivesNoPicture) {
-  for (const char* name : {"jpeg/progressive.jpg", "jpeg/restart.jpg"}) {
-    const std::vector<std::uint8_t> whole = fixtures::Bytes(name);
-    for (std::size_t size = 0; size < whole.size(); ++size) {
-      const std::vector<std::uint8_t> part(whole.begin(), whole.begin() + std::ptrdiff_t(size));
-      EXPECT_FALSE(QuietDecode(part).picture) << name << ", " << size << " bytes";
-    }
-  }
+  fixtures::ExpectNoPictureFromAnyPrefix(DecodeJpeg, {"jpeg/progressive.jpg", "jpeg/restart.jpg"});
 }
 
 // Any single damaged byte, headers included: a picture or none, silently, and no memory
 // fault (run under the sanitizers).
 TEST(Jpeg, EveryDamagedByteIsSurvived) {
-  for (const char* name : {"jpeg/baseline_420.jpg", "jpeg/progressive.jpg"}) {
-    const std::vector<std::uint8_t> whole = fixtures::Bytes(name);
-    for (std::size_t at = 2; at < whole.size(); ++at) {
-      std::vector<std::uint8_t> file = whole;
-      file[at] ^= 0x5A;
-      const DecodeResult result = QuietDecode(file);
-      if (result.picture) {
-        EXPECT_TRUE(AllOpaque(*result.picture)) << name << ", byte " << at;
-      }
-    }
-  }
+  fixtures::ExpectEveryDamagedByteSurvived(DecodeJpeg,
+                                           {"jpeg/baseline_420.jpg", "jpeg/progressive.jpg"}, 2,
+                                           [](const Picture& picture, const std::string& where) {
+                                             EXPECT_TRUE(AllOpaque(picture)) << where;
+                                           });
 }
 
 }  // namespace

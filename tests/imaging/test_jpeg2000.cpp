@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "fixtures.h"
 #include "imaging/decoders.h"
+#include "tests/imaging/decoder_cases.h"
+#include "tests/imaging/fixtures.h"
 
 namespace {
 
@@ -17,39 +18,20 @@ using imaging::DecodeResult;
 using imaging::Picture;
 
 DecodeResult QuietDecode(const std::vector<std::uint8_t>& file) {
-  DecodeResult result;
-  EXPECT_EQ(fixtures::OutputDuring([&] { result = DecodeJpeg2000(file); }), "");
-  return result;
+  return fixtures::DecodeSilently(DecodeJpeg2000, file);
 }
 
-// The largest difference of any channel, alpha included, from 8-bit R,G,B,A reference rows.
-int MaxDifference(const Picture& picture, const std::vector<std::uint8_t>& rgba) {
-  int worst = 0;
-  for (int y = 0; y < picture.height; ++y) {
-    for (int x = 0; x < picture.width; ++x) {
-      const std::uint32_t pixel = picture.row(y)[x];
-      const std::size_t at = (std::size_t(y) * std::size_t(picture.width) + std::size_t(x)) * 4;
-      const int got[4] = {int(pixel >> 16) & 0xFF, int(pixel >> 8) & 0xFF, int(pixel) & 0xFF,
-                          int(pixel >> 24)};
-      for (std::size_t c = 0; c < 4; ++c)
-        worst = std::max(worst, std::abs(got[c] - int(rgba[at + c])));
-    }
-  }
-  return worst;
+int MaxDifference(const Picture& picture, const std::vector<std::uint8_t>& reference) {
+  return fixtures::MaxDifference(picture, reference, 4);
 }
 
-struct GoodCase {
-  const char* file;
+struct GoodCase : fixtures::FileCase {
   const char* reference;  // 8-bit R,G,B,A
   int width;
   int height;
   bool alpha;
   int tolerance;
 };
-
-std::ostream& operator<<(std::ostream& out, const GoodCase& c) {
-  return out << c.file;
-}
 
 class Jpeg2000Good : public testing::TestWithParam<GoodCase> {};
 
@@ -110,14 +92,9 @@ TEST(Jpeg2000, OnlyTheCodeStreamSignatureIsRecognised) {
 
 enum class Outcome { NoPicture, Picture };
 
-struct BadCase {
-  const char* file;
+struct BadCase : fixtures::FileCase {
   Outcome outcome;
 };
-
-std::ostream& operator<<(std::ostream& out, const BadCase& c) {
-  return out << c.file;
-}
 
 class Jpeg2000Bad : public testing::TestWithParam<BadCase> {};
 
@@ -161,29 +138,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Every prefix of good code streams: silent, and no picture short of the whole stream.
 TEST(Jpeg2000, EveryTruncationGivesNoPicture) {
-  for (const char* name : {"jpeg2000/rgb.j2k", "jpeg2000/lossy.j2k", "jpeg2000/tiled.j2k"}) {
-    const std::vector<std::uint8_t> whole = fixtures::Bytes(name);
-    for (std::size_t size = 0; size < whole.size(); ++size) {
-      const std::vector<std::uint8_t> part(whole.begin(), whole.begin() + std::ptrdiff_t(size));
-      EXPECT_FALSE(QuietDecode(part).picture) << name << ", " << size << " bytes";
-    }
-  }
+  fixtures::ExpectNoPictureFromAnyPrefix(
+      DecodeJpeg2000, {"jpeg2000/rgb.j2k", "jpeg2000/lossy.j2k", "jpeg2000/tiled.j2k"});
 }
 
 // Any single damaged byte, headers included: a picture or none, silently, and no memory
 // fault (run under the sanitizers).
 TEST(Jpeg2000, EveryDamagedByteIsSurvived) {
-  for (const char* name : {"jpeg2000/subsampled_rgba.j2k", "jpeg2000/tiled.j2k"}) {
-    const std::vector<std::uint8_t> whole = fixtures::Bytes(name);
-    for (std::size_t at = 4; at < whole.size(); ++at) {
-      std::vector<std::uint8_t> file = whole;
-      file[at] ^= 0x5A;
-      const DecodeResult result = QuietDecode(file);
-      if (result.picture) {
-        EXPECT_GT(result.picture->width, 0);
-      }
-    }
-  }
+  fixtures::ExpectEveryDamagedByteSurvived(DecodeJpeg2000,
+                                           {"jpeg2000/subsampled_rgba.j2k", "jpeg2000/tiled.j2k"},
+                                           4, [](const Picture& picture, const std::string& where) {
+                                             EXPECT_GT(picture.width, 0) << where;
+                                           });
 }
 
 }  // namespace
