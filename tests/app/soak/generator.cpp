@@ -116,6 +116,12 @@ QString Generator::PoolName() {
          random_.Pick(kExtensions);
 }
 
+QString Generator::WriteToPool(const QByteArray& bytes) {
+  const QString path = ImagePath(PoolName());
+  WriteFile(path, bytes, random_.Chance(0.5));
+  return path;
+}
+
 QByteArray Generator::FixtureBytes(const char* name) {
   QFile file(QStringLiteral(ZM_FIXTURES "/") + name);
   if (!file.open(QIODevice::ReadOnly)) violation_(std::string("missing fixture ") + name);
@@ -197,25 +203,19 @@ LoadPlan Generator::MakeLoadPlan(const QString& currentPath) {
     case 0:
       plan.what = "cancel";
       return plan;
-    case 1: {
-      const QByteArray bytes = GoodPicture(what);
-      plan.path = ImagePath(PoolName());
-      WriteFile(plan.path, bytes, random_.Chance(0.5));
+    case 1:
+      plan.path = WriteToPool(GoodPicture(what));
       plan.what = "good" + what;
       break;
-    }
     case 2:
       if (currentPath.isEmpty()) return MakeLoadPlan(currentPath);
       plan.path = currentPath;
       plan.what = "same file again";
       break;
-    case 3: {
-      const QByteArray bytes = DamagedPicture(what);
-      plan.path = ImagePath(PoolName());
-      WriteFile(plan.path, bytes, random_.Chance(0.5));
+    case 3:
+      plan.path = WriteToPool(DamagedPicture(what));
       plan.what = "damaged" + what;
       break;
-    }
     case 4:
       plan.path =
           ImagePath(QStringLiteral("fehlt ") + QString::number(random_.Uniform(0, 3)) + ".png");

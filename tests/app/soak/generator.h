@@ -64,6 +64,8 @@ class Generator {
   QString ImagePath(const QString& name) const;
   // A file name in the images folder; a few names, reused, some with odd characters.
   QString PoolName();
+  // Writes `bytes` under a pool name, in place or by rename; gives the path.
+  QString WriteToPool(const QByteArray& bytes);
   QByteArray FixtureBytes(const char* name);
   // A file written from `image` in a lossless format decodes to exactly its pixels.
   void CheckDecodes(const QByteArray& bytes, const QImage& image);

@@ -90,31 +90,22 @@ QByteArray EncodeTiff(const QImage& image) {
 }  // namespace
 
 QByteArray Encode(const QImage& image, Format format) {
-  const char* qtFormat = nullptr;
   switch (format) {
-    case Format::kBmp:
-      qtFormat = "BMP";
-      break;
-    case Format::kPng:
-      qtFormat = "PNG";
-      break;
-    case Format::kJpeg:
-      qtFormat = "JPG";
-      break;
-    case Format::kIco:
-      qtFormat = "ICO";
-      break;
     case Format::kTga:
       return EncodeTga(image, false);
     case Format::kTgaRle:
       return EncodeTga(image, true);
     case Format::kTiff:
       return EncodeTiff(image);
+    default:
+      break;
   }
+  // Qt's own writers, for the formats before kTga.
+  static const char* const kQtFormats[] = {"BMP", "PNG", "JPG", "ICO"};
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, qtFormat);
+  image.save(&buffer, kQtFormats[int(format)]);
   return bytes;
 }
 
