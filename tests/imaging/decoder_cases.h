@@ -31,6 +31,14 @@ inline std::ostream& operator<<(std::ostream& out, const FileCase& c) {
   return out << c.file;
 }
 
+// Names each instance of a parameterised test after its row.
+struct RowName {
+  template <typename Info>
+  std::string operator()(const Info& info) const {
+    return info.param.name;
+  }
+};
+
 // A 19 x 11 fixture `folder/name.extension` that loads, silently, to the pixels of
 // `folder/reference.rgba` (the one of the same name when `reference` is null).
 struct GoodFile {

@@ -39,7 +39,25 @@ struct GoodCase : fixtures::FileCase {
   int height;
 };
 
-class JpegGood : public testing::TestWithParam<GoodCase> {};
+const GoodCase kGood[] = {
+    {"baseline_420.jpg", "baseline_420.rgb", 61, 47},
+    {"baseline_422.jpg", "baseline_422.rgb", 61, 47},
+    {"baseline_444.jpg", "baseline_444.rgb", 61, 47},
+    {"progressive.jpg", "baseline_420.rgb", 61, 47},
+    {"restart.jpg", "baseline_420.rgb", 61, 47},
+    {"arithmetic.jpg", "baseline_420.rgb", 61, 47},
+    {"grey.jpg", "grey.rgb", 61, 47},
+    {"grey_progressive.jpg", "grey.rgb", 61, 47},
+    {"rgb.jpg", "rgb.rgb", 61, 47},
+    {"cmyk_ycck.jpg", "cmyk_ycck.rgb", 61, 47},
+    {"cmyk_adobe.jpg", "cmyk_adobe.rgb", 61, 47},
+    {"cmyk_plain.jpg", "cmyk_adobe.rgb", 61, 47},
+    {"one_pixel.jpg", "one_pixel.rgb", 1, 1},
+    // 100 scans are allowed; the file is legal, if wasteful.
+    {"scans_100.jpg", "scans_100.rgb", 8, 8},
+};
+
+using JpegGood = testing::TestWithParam<GoodCase>;
 
 TEST_P(JpegGood, MatchesReferencePixels) {
   const GoodCase& c = GetParam();
@@ -56,22 +74,7 @@ TEST_P(JpegGood, MatchesReferencePixels) {
   EXPECT_LE(MaxDifference(picture, rgb), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, JpegGood,
-                         testing::Values(GoodCase{"baseline_420.jpg", "baseline_420.rgb", 61, 47},
-                                         GoodCase{"baseline_422.jpg", "baseline_422.rgb", 61, 47},
-                                         GoodCase{"baseline_444.jpg", "baseline_444.rgb", 61, 47},
-                                         GoodCase{"progressive.jpg", "baseline_420.rgb", 61, 47},
-                                         GoodCase{"restart.jpg", "baseline_420.rgb", 61, 47},
-                                         GoodCase{"arithmetic.jpg", "baseline_420.rgb", 61, 47},
-                                         GoodCase{"grey.jpg", "grey.rgb", 61, 47},
-                                         GoodCase{"grey_progressive.jpg", "grey.rgb", 61, 47},
-                                         GoodCase{"rgb.jpg", "rgb.rgb", 61, 47},
-                                         GoodCase{"cmyk_ycck.jpg", "cmyk_ycck.rgb", 61, 47},
-                                         GoodCase{"cmyk_adobe.jpg", "cmyk_adobe.rgb", 61, 47},
-                                         GoodCase{"cmyk_plain.jpg", "cmyk_adobe.rgb", 61, 47},
-                                         GoodCase{"one_pixel.jpg", "one_pixel.rgb", 1, 1},
-                                         // 100 scans are allowed; the file is legal, if wasteful.
-                                         GoodCase{"scans_100.jpg", "scans_100.rgb", 8, 8}));
+INSTANTIATE_TEST_SUITE_P(Fixtures, JpegGood, testing::ValuesIn(kGood));
 
 // The picture store reaches the JPEG decoder with every decoder enabled.
 TEST(Jpeg, LoadsThroughTheStore) {
@@ -89,7 +92,36 @@ struct BadCase : fixtures::FileCase {
   int height = 47;
 };
 
-class JpegBad : public testing::TestWithParam<BadCase> {};
+const BadCase kBad[] = {
+    // The data runs out: no picture, however much of it was decoded.
+    {"truncated.jpg", Outcome::NoPicture},
+    {"truncated_progressive.jpg", Outcome::NoPicture},
+    {"truncated_header.jpg", Outcome::NotRecognised},
+    // Damage that libjpeg reads past with a warning keeps the picture.
+    {"bitflip_data.jpg", Outcome::Picture},
+    {"bad_huffman_code.jpg", Outcome::Picture},
+    {"extraneous_bytes.jpg", Outcome::Picture},
+    {"wrong_restart.jpg", Outcome::Picture},
+    {"bitflip_tables.jpg", Outcome::NoPicture},
+    {"zero_width.jpg", Outcome::NotRecognised},
+    // 65500 x 65500 is over the pixel limit and refused before anything is allocated.
+    {"giant.jpg", Outcome::NoPicture},
+    // 16000 x 16000 declared by files of about a kilobyte: the data ends early and the
+    // picture is dropped instead of being filled with grey.
+    {"huge_tiny.jpg", Outcome::NoPicture},
+    {"huge_tiny_eoi.jpg", Outcome::NoPicture},
+    {"huge_tiny_progressive.jpg", Outcome::NoPicture},
+    // An AC scan before any DC scan, whose end-of-band runs cover the picture: libjpeg
+    // warns and decodes flat grey. Kept at 64 x 64; at 8192 x 8192 from 209 bytes it is
+    // refused before anything is allocated.
+    {"eobrun_64.jpg", Outcome::Picture, 64, 64},
+    {"eobrun_8192.jpg", Outcome::NoPicture},
+    {"garbage.jpg", Outcome::NotRecognised},
+    // 600 scans: refused by the scan limit, although libjpeg could decode it.
+    {"scans_600.jpg", Outcome::NoPicture},
+};
+
+using JpegBad = testing::TestWithParam<BadCase>;
 
 TEST_P(JpegBad, GivesTheExpectedOutcomeSilently) {
   const BadCase& c = GetParam();
@@ -101,41 +133,11 @@ TEST_P(JpegBad, GivesTheExpectedOutcomeSilently) {
     EXPECT_EQ(result.picture->height, c.height);
     EXPECT_TRUE(AllOpaque(*result.picture));
   }
-  std::optional<Picture> loaded;
-  EXPECT_EQ(fixtures::OutputDuring([&] { loaded = fixtures::Load(std::string("jpeg/") + c.file); }),
-            "");
-  EXPECT_EQ(bool(loaded), c.outcome == Outcome::Picture);
+  EXPECT_EQ(bool(fixtures::LoadSilently(std::string("jpeg/") + c.file)),
+            c.outcome == Outcome::Picture);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fixtures, JpegBad,
-    testing::Values(
-        // The data runs out: no picture, however much of it was decoded.
-        BadCase{"truncated.jpg", Outcome::NoPicture},
-        BadCase{"truncated_progressive.jpg", Outcome::NoPicture},
-        BadCase{"truncated_header.jpg", Outcome::NotRecognised},
-        // Damage that libjpeg reads past with a warning keeps the picture.
-        BadCase{"bitflip_data.jpg", Outcome::Picture},
-        BadCase{"bad_huffman_code.jpg", Outcome::Picture},
-        BadCase{"extraneous_bytes.jpg", Outcome::Picture},
-        BadCase{"wrong_restart.jpg", Outcome::Picture},
-        BadCase{"bitflip_tables.jpg", Outcome::NoPicture},
-        BadCase{"zero_width.jpg", Outcome::NotRecognised},
-        // 65500 x 65500 is over the pixel limit and refused before anything is allocated.
-        BadCase{"giant.jpg", Outcome::NoPicture},
-        // 16000 x 16000 declared by files of about a kilobyte: the data ends early and the
-        // picture is dropped instead of being filled with grey.
-        BadCase{"huge_tiny.jpg", Outcome::NoPicture},
-        BadCase{"huge_tiny_eoi.jpg", Outcome::NoPicture},
-        BadCase{"huge_tiny_progressive.jpg", Outcome::NoPicture},
-        // An AC scan before any DC scan, whose end-of-band runs cover the picture: libjpeg
-        // warns and decodes flat grey. Kept at 64 x 64; at 8192 x 8192 from 209 bytes it is
-        // refused before anything is allocated.
-        BadCase{"eobrun_64.jpg", Outcome::Picture, 64, 64},
-        BadCase{"eobrun_8192.jpg", Outcome::NoPicture},
-        BadCase{"garbage.jpg", Outcome::NotRecognised},
-        // 600 scans: refused by the scan limit, although libjpeg could decode it.
-        BadCase{"scans_600.jpg", Outcome::NoPicture}));
+INSTANTIATE_TEST_SUITE_P(Fixtures, JpegBad, testing::ValuesIn(kBad));
 
 TEST(Jpeg, ShortFilesAreNotRecognised) {
   const std::vector<std::vector<std::uint8_t>> files = {

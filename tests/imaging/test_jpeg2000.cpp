@@ -33,7 +33,26 @@ struct GoodCase : fixtures::FileCase {
   int tolerance;
 };
 
-class Jpeg2000Good : public testing::TestWithParam<GoodCase> {};
+// Lossless files are compared exactly with the pattern they code; the lossy one with
+// ImageMagick's reading of it.
+const GoodCase kGood[] = {
+    {"grey.j2k", "grey.rgba", 37, 29, false, 0},
+    {"grey_alpha.j2k", "grey_alpha.rgba", 37, 29, true, 0},
+    {"rgb.j2k", "rgb.rgba", 37, 29, false, 0},
+    {"rgba.j2k", "rgba.rgba", 37, 29, true, 0},
+    {"tiled.j2k", "rgb.rgba", 37, 29, false, 0},
+    // Chroma planes of half width and height, each sample repeated.
+    {"subsampled.j2k", "subsampled.rgba", 38, 30, false, 0},
+    // Four planes of four different sizes.
+    {"subsampled_rgba.j2k", "subsampled_rgba.rgba", 36, 30, true, 0},
+    // Image origin (5, 3) on the reference grid, planes subsampled by 2.
+    {"offset.j2k", "offset.rgba", 38, 30, false, 0},
+    {"grey12.j2k", "grey12.rgba", 37, 29, false, 0},
+    {"rgb16_signed.j2k", "rgb16_signed.rgba", 37, 29, false, 0},
+    {"lossy.j2k", "lossy.rgba", 37, 29, false, 2},
+};
+
+using Jpeg2000Good = testing::TestWithParam<GoodCase>;
 
 TEST_P(Jpeg2000Good, MatchesReferencePixels) {
   const GoodCase& c = GetParam();
@@ -49,24 +68,7 @@ TEST_P(Jpeg2000Good, MatchesReferencePixels) {
   EXPECT_LE(MaxDifference(picture, rgba), c.tolerance);
 }
 
-// Lossless files are compared exactly with the pattern they code; the lossy one with
-// ImageMagick's reading of it.
-INSTANTIATE_TEST_SUITE_P(
-    Fixtures, Jpeg2000Good,
-    testing::Values(GoodCase{"grey.j2k", "grey.rgba", 37, 29, false, 0},
-                    GoodCase{"grey_alpha.j2k", "grey_alpha.rgba", 37, 29, true, 0},
-                    GoodCase{"rgb.j2k", "rgb.rgba", 37, 29, false, 0},
-                    GoodCase{"rgba.j2k", "rgba.rgba", 37, 29, true, 0},
-                    GoodCase{"tiled.j2k", "rgb.rgba", 37, 29, false, 0},
-                    // Chroma planes of half width and height, each sample repeated.
-                    GoodCase{"subsampled.j2k", "subsampled.rgba", 38, 30, false, 0},
-                    // Four planes of four different sizes.
-                    GoodCase{"subsampled_rgba.j2k", "subsampled_rgba.rgba", 36, 30, true, 0},
-                    // Image origin (5, 3) on the reference grid, planes subsampled by 2.
-                    GoodCase{"offset.j2k", "offset.rgba", 38, 30, false, 0},
-                    GoodCase{"grey12.j2k", "grey12.rgba", 37, 29, false, 0},
-                    GoodCase{"rgb16_signed.j2k", "rgb16_signed.rgba", 37, 29, false, 0},
-                    GoodCase{"lossy.j2k", "lossy.rgba", 37, 29, false, 2}));
+INSTANTIATE_TEST_SUITE_P(Fixtures, Jpeg2000Good, testing::ValuesIn(kGood));
 
 TEST(Jpeg2000, LoadsThroughTheStore) {
   const std::optional<Picture> picture = fixtures::Load("jpeg2000/rgba.j2k");
@@ -78,9 +80,7 @@ TEST(Jpeg2000, LoadsThroughTheStore) {
 // takes it either.
 TEST(Jpeg2000, Jp2ContainerGivesNoPicture) {
   EXPECT_FALSE(QuietDecode(fixtures::Bytes("jpeg2000/container.jp2")).recognised);
-  std::optional<Picture> loaded;
-  EXPECT_EQ(fixtures::OutputDuring([&] { loaded = fixtures::Load("jpeg2000/container.jp2"); }), "");
-  EXPECT_FALSE(loaded);
+  EXPECT_FALSE(fixtures::LoadSilently("jpeg2000/container.jp2"));
 }
 
 TEST(Jpeg2000, OnlyTheCodeStreamSignatureIsRecognised) {
@@ -96,45 +96,46 @@ struct BadCase : fixtures::FileCase {
   Outcome outcome;
 };
 
-class Jpeg2000Bad : public testing::TestWithParam<BadCase> {};
+const BadCase kBad[] = {
+    // A code stream that ends early is damage, even where OpenJPEG could show a part.
+    {"truncated.j2k", Outcome::NoPicture},
+    {"truncated_lossy.j2k", Outcome::NoPicture},
+    {"truncated_header.j2k", Outcome::NoPicture},
+    // Flipped bits in the packet data decode to a (wrong) picture.
+    {"bitflip.j2k", Outcome::Picture},
+    {"zero_width.j2k", Outcome::NoPicture},
+    // 100000 x 100000: over the pixel limit.
+    {"giant.j2k", Outcome::NoPicture},
+    // 16000 x 16000 and a legal flat 8192 x 8192 picture in files of 150 bytes: more
+    // samples than such a file can describe.
+    {"huge_tiny.j2k", Outcome::NoPicture},
+    {"flat_8192.j2k", Outcome::NoPicture},
+    // 256 million one-pixel tiles.
+    {"tiny_tiles.j2k", Outcome::NoPicture},
+    // One-sample code-blocks: OpenJPEG decodes these in 670 MB; refused beforehand,
+    // whether the main header or a tile-part header asks for them.
+    {"small_blocks.j2k", Outcome::NoPicture},
+    {"small_blocks_tile.j2k", Outcome::NoPicture},
+    // 65535 layers over nine tiles: half a million packets a tile to visit, from a file
+    // that codes one layer.
+    {"layers_65535.j2k", Outcome::NoPicture},
+    {"five.j2k", Outcome::NoPicture},
+    {"precision24.j2k", Outcome::NoPicture},
+    {"garbage.j2k", Outcome::NoPicture},
+};
+
+using Jpeg2000Bad = testing::TestWithParam<BadCase>;
 
 TEST_P(Jpeg2000Bad, GivesTheExpectedOutcomeSilently) {
   const BadCase& c = GetParam();
   const DecodeResult result = QuietDecode(fixtures::Bytes(std::string("jpeg2000/") + c.file));
   EXPECT_TRUE(result.recognised);
   EXPECT_EQ(bool(result.picture), c.outcome == Outcome::Picture);
-  std::optional<Picture> loaded;
-  EXPECT_EQ(
-      fixtures::OutputDuring([&] { loaded = fixtures::Load(std::string("jpeg2000/") + c.file); }),
-      "");
-  EXPECT_EQ(bool(loaded), c.outcome == Outcome::Picture);
+  EXPECT_EQ(bool(fixtures::LoadSilently(std::string("jpeg2000/") + c.file)),
+            c.outcome == Outcome::Picture);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fixtures, Jpeg2000Bad,
-    testing::Values(
-        // A code stream that ends early is damage, even where OpenJPEG could show a part.
-        BadCase{"truncated.j2k", Outcome::NoPicture},
-        BadCase{"truncated_lossy.j2k", Outcome::NoPicture},
-        BadCase{"truncated_header.j2k", Outcome::NoPicture},
-        // Flipped bits in the packet data decode to a (wrong) picture.
-        BadCase{"bitflip.j2k", Outcome::Picture}, BadCase{"zero_width.j2k", Outcome::NoPicture},
-        // 100000 x 100000: over the pixel limit.
-        BadCase{"giant.j2k", Outcome::NoPicture},
-        // 16000 x 16000 and a legal flat 8192 x 8192 picture in files of 150 bytes: more
-        // samples than such a file can describe.
-        BadCase{"huge_tiny.j2k", Outcome::NoPicture}, BadCase{"flat_8192.j2k", Outcome::NoPicture},
-        // 256 million one-pixel tiles.
-        BadCase{"tiny_tiles.j2k", Outcome::NoPicture},
-        // One-sample code-blocks: OpenJPEG decodes these in 670 MB; refused beforehand,
-        // whether the main header or a tile-part header asks for them.
-        BadCase{"small_blocks.j2k", Outcome::NoPicture},
-        BadCase{"small_blocks_tile.j2k", Outcome::NoPicture},
-        // 65535 layers over nine tiles: half a million packets a tile to visit, from a file
-        // that codes one layer.
-        BadCase{"layers_65535.j2k", Outcome::NoPicture}, BadCase{"five.j2k", Outcome::NoPicture},
-        BadCase{"precision24.j2k", Outcome::NoPicture},
-        BadCase{"garbage.j2k", Outcome::NoPicture}));
+INSTANTIATE_TEST_SUITE_P(Fixtures, Jpeg2000Bad, testing::ValuesIn(kBad));
 
 // Every prefix of good code streams: silent, and no picture short of the whole stream.
 TEST(Jpeg2000, EveryTruncationGivesNoPicture) {

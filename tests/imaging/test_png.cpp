@@ -38,14 +38,13 @@ const fixtures::GoodFile kGood[] = {
     {"rgb8_ancillary_crc", "rgb8", false},  // libpng only warns about it
 };
 
-class PngGood : public testing::TestWithParam<fixtures::GoodFile> {};
+using PngGood = testing::TestWithParam<fixtures::GoodFile>;
 
 TEST_P(PngGood, DecodesExactPixels) {
   fixtures::ExpectGoodFile("png", ".png", GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, PngGood, testing::ValuesIn(kGood),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fixtures, PngGood, testing::ValuesIn(kGood), fixtures::RowName());
 
 // Whether the PNG decoder recognises the file, which then stops the search for a format.
 const fixtures::BadFile kBad[] = {
@@ -62,7 +61,7 @@ const fixtures::BadFile kBad[] = {
     {"garbage_after_signature", false},
 };
 
-class PngBad : public testing::TestWithParam<fixtures::BadFile> {};
+using PngBad = testing::TestWithParam<fixtures::BadFile>;
 
 TEST_P(PngBad, GivesNoPicture) {
   const fixtures::BadFile& bad = GetParam();
@@ -70,8 +69,7 @@ TEST_P(PngBad, GivesNoPicture) {
                           bad.recognised);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, PngBad, testing::ValuesIn(kBad),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fixtures, PngBad, testing::ValuesIn(kBad), fixtures::RowName());
 
 #if !defined(__SANITIZE_ADDRESS__)
 // The silence checks would see a message.

@@ -38,14 +38,13 @@ const fixtures::GoodFile kGood[] = {
     {"im_t10_24", nullptr, false},
 };
 
-class TgaGood : public testing::TestWithParam<fixtures::GoodFile> {};
+using TgaGood = testing::TestWithParam<fixtures::GoodFile>;
 
 TEST_P(TgaGood, DecodesExactPixels) {
   fixtures::ExpectGoodFile("tga", ".tga", GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, TgaGood, testing::ValuesIn(kGood),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fixtures, TgaGood, testing::ValuesIn(kGood), fixtures::RowName());
 
 // Whether the TGA decoder recognises the file.
 const fixtures::BadFile kBad[] = {
@@ -66,7 +65,7 @@ const fixtures::BadFile kBad[] = {
     {"bad_rle_raw_past_end", true},
 };
 
-class TgaBad : public testing::TestWithParam<fixtures::BadFile> {};
+using TgaBad = testing::TestWithParam<fixtures::BadFile>;
 
 TEST_P(TgaBad, GivesNoPicture) {
   const fixtures::BadFile& bad = GetParam();
@@ -74,8 +73,7 @@ TEST_P(TgaBad, GivesNoPicture) {
                           bad.recognised);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, TgaBad, testing::ValuesIn(kBad),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fixtures, TgaBad, testing::ValuesIn(kBad), fixtures::RowName());
 
 // Builds a 2 x 2 RLE file, bottom row first, from the packets given.
 std::vector<std::uint8_t> Rle2x2(std::initializer_list<std::uint8_t> packets) {

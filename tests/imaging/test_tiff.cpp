@@ -35,14 +35,13 @@ const fixtures::GoodFile kGood[] = {
     {"bilevel_g4", "bilevel", false},
 };
 
-class TiffGood : public testing::TestWithParam<fixtures::GoodFile> {};
+using TiffGood = testing::TestWithParam<fixtures::GoodFile>;
 
 TEST_P(TiffGood, DecodesThePixels) {
   fixtures::ExpectGoodFile("tiff", ".tif", GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, TiffGood, testing::ValuesIn(kGood),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fixtures, TiffGood, testing::ValuesIn(kGood), fixtures::RowName());
 
 // Whether the TIFF decoder recognises the file, which then stops the search for a format.
 const fixtures::BadFile kBad[] = {
@@ -59,7 +58,7 @@ const fixtures::BadFile kBad[] = {
     {"bad_garbage_after_signature", false},
 };
 
-class TiffBad : public testing::TestWithParam<fixtures::BadFile> {};
+using TiffBad = testing::TestWithParam<fixtures::BadFile>;
 
 TEST_P(TiffBad, GivesNoPicture) {
   const fixtures::BadFile& bad = GetParam();
@@ -67,8 +66,7 @@ TEST_P(TiffBad, GivesNoPicture) {
                           bad.recognised);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, TiffBad, testing::ValuesIn(kBad),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fixtures, TiffBad, testing::ValuesIn(kBad), fixtures::RowName());
 
 // Damaged JPEG data only makes libjpeg warn: whatever it makes of it, it does so quietly.
 TEST(TiffDamage, FlippedJpegDataIsQuiet) {
