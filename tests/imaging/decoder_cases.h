@@ -91,6 +91,11 @@ inline imaging::DecodeResult DecodeSilently(Decode decode, const std::vector<std
   return result;
 }
 
+// `decode` on a fixture file, failing the test when anything is printed.
+inline imaging::DecodeResult DecodeFixture(Decode decode, const std::string& relative) {
+  return DecodeSilently(decode, Bytes(relative));
+}
+
 // The largest difference of any channel from reference rows of 8-bit R,G,B (channels 3) or
 // R,G,B,A (channels 4).
 inline int MaxDifference(const imaging::Picture& picture, const std::vector<std::uint8_t>& rows,

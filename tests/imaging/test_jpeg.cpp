@@ -16,14 +16,6 @@ using imaging::DecodeJpeg;
 using imaging::DecodeResult;
 using imaging::Picture;
 
-DecodeResult QuietDecode(const std::vector<std::uint8_t>& file) {
-  return fixtures::DecodeSilently(DecodeJpeg, file);
-}
-
-int MaxDifference(const Picture& picture, const std::vector<std::uint8_t>& reference) {
-  return fixtures::MaxDifference(picture, reference, 3);
-}
-
 bool AllOpaque(const Picture& picture) {
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
@@ -61,7 +53,7 @@ using JpegGood = testing::TestWithParam<GoodCase>;
 
 TEST_P(JpegGood, MatchesReferencePixels) {
   const GoodCase& c = GetParam();
-  const DecodeResult result = QuietDecode(fixtures::Bytes(std::string("jpeg/") + c.file));
+  const DecodeResult result = fixtures::DecodeFixture(DecodeJpeg, std::string("jpeg/") + c.file);
   ASSERT_TRUE(result.recognised);
   ASSERT_TRUE(result.picture);
   const Picture& picture = *result.picture;
@@ -71,7 +63,7 @@ TEST_P(JpegGood, MatchesReferencePixels) {
   EXPECT_TRUE(AllOpaque(picture));
   const std::vector<std::uint8_t> rgb = fixtures::Bytes(std::string("jpeg/") + c.reference);
   ASSERT_EQ(rgb.size(), std::size_t(c.width) * std::size_t(c.height) * 3);
-  EXPECT_LE(MaxDifference(picture, rgb), 2);
+  EXPECT_LE(fixtures::MaxDifference(picture, rgb, 3), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, JpegGood, testing::ValuesIn(kGood));
@@ -81,7 +73,7 @@ TEST(Jpeg, LoadsThroughTheStore) {
   const std::optional<Picture> picture = fixtures::Load("jpeg/progressive.jpg");
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->width, 61);
-  EXPECT_EQ(MaxDifference(*picture, fixtures::Bytes("jpeg/baseline_420.rgb")), 0);
+  EXPECT_EQ(fixtures::MaxDifference(*picture, fixtures::Bytes("jpeg/baseline_420.rgb"), 3), 0);
 }
 
 enum class Outcome { NotRecognised, NoPicture, Picture };
@@ -125,7 +117,7 @@ using JpegBad = testing::TestWithParam<BadCase>;
 
 TEST_P(JpegBad, GivesTheExpectedOutcomeSilently) {
   const BadCase& c = GetParam();
-  const DecodeResult result = QuietDecode(fixtures::Bytes(std::string("jpeg/") + c.file));
+  const DecodeResult result = fixtures::DecodeFixture(DecodeJpeg, std::string("jpeg/") + c.file);
   EXPECT_EQ(result.recognised, c.outcome != Outcome::NotRecognised);
   EXPECT_EQ(bool(result.picture), c.outcome == Outcome::Picture);
   if (result.picture) {
@@ -143,7 +135,7 @@ TEST(Jpeg, ShortFilesAreNotRecognised) {
   const std::vector<std::vector<std::uint8_t>> files = {
       {}, {0xFF}, {0xFF, 0xD8}, {0xFF, 0xD8, 0xFF}, {0xFF, 0xD8, 0xFF, 0xD9}, {0xD8, 0xFF, 0xE0}};
   for (const auto& file : files) {
-    const DecodeResult result = QuietDecode(file);
+    const DecodeResult result = fixtures::DecodeSilently(DecodeJpeg, file);
     EXPECT_FALSE(result.recognised) << file.size() << " bytes";
     EXPECT_FALSE(result.picture);
   }

@@ -17,14 +17,6 @@ using imaging::DecodeJpeg2000;
 using imaging::DecodeResult;
 using imaging::Picture;
 
-DecodeResult QuietDecode(const std::vector<std::uint8_t>& file) {
-  return fixtures::DecodeSilently(DecodeJpeg2000, file);
-}
-
-int MaxDifference(const Picture& picture, const std::vector<std::uint8_t>& reference) {
-  return fixtures::MaxDifference(picture, reference, 4);
-}
-
 struct GoodCase : fixtures::FileCase {
   const char* reference;  // 8-bit R,G,B,A
   int width;
@@ -56,7 +48,8 @@ using Jpeg2000Good = testing::TestWithParam<GoodCase>;
 
 TEST_P(Jpeg2000Good, MatchesReferencePixels) {
   const GoodCase& c = GetParam();
-  const DecodeResult result = QuietDecode(fixtures::Bytes(std::string("jpeg2000/") + c.file));
+  const DecodeResult result =
+      fixtures::DecodeFixture(DecodeJpeg2000, std::string("jpeg2000/") + c.file);
   ASSERT_TRUE(result.recognised);
   ASSERT_TRUE(result.picture);
   const Picture& picture = *result.picture;
@@ -65,7 +58,7 @@ TEST_P(Jpeg2000Good, MatchesReferencePixels) {
   EXPECT_EQ(picture.alpha, c.alpha);
   const std::vector<std::uint8_t> rgba = fixtures::Bytes(std::string("jpeg2000/") + c.reference);
   ASSERT_EQ(rgba.size(), std::size_t(c.width) * std::size_t(c.height) * 4);
-  EXPECT_LE(MaxDifference(picture, rgba), c.tolerance);
+  EXPECT_LE(fixtures::MaxDifference(picture, rgba, 4), c.tolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Jpeg2000Good, testing::ValuesIn(kGood));
@@ -73,21 +66,22 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Jpeg2000Good, testing::ValuesIn(kGood));
 TEST(Jpeg2000, LoadsThroughTheStore) {
   const std::optional<Picture> picture = fixtures::Load("jpeg2000/rgba.j2k");
   ASSERT_TRUE(picture);
-  EXPECT_EQ(MaxDifference(*picture, fixtures::Bytes("jpeg2000/rgba.rgba")), 0);
+  EXPECT_EQ(fixtures::MaxDifference(*picture, fixtures::Bytes("jpeg2000/rgba.rgba"), 4), 0);
 }
 
 // The same code stream in a JP2 box container is no raw code stream, and no other decoder
 // takes it either.
 TEST(Jpeg2000, Jp2ContainerGivesNoPicture) {
-  EXPECT_FALSE(QuietDecode(fixtures::Bytes("jpeg2000/container.jp2")).recognised);
+  EXPECT_FALSE(fixtures::DecodeFixture(DecodeJpeg2000, "jpeg2000/container.jp2").recognised);
   EXPECT_FALSE(fixtures::LoadSilently("jpeg2000/container.jp2"));
 }
 
 TEST(Jpeg2000, OnlyTheCodeStreamSignatureIsRecognised) {
   const std::vector<std::vector<std::uint8_t>> files = {
       {}, {0xFF, 0x4F, 0xFF}, {0xFF, 0x4F, 0xFF, 0x52}, {0xFF, 0xD8, 0xFF, 0xE0}};
-  for (const auto& file : files) EXPECT_FALSE(QuietDecode(file).recognised) << file.size();
-  EXPECT_TRUE(QuietDecode({0xFF, 0x4F, 0xFF, 0x51}).recognised);
+  for (const auto& file : files)
+    EXPECT_FALSE(fixtures::DecodeSilently(DecodeJpeg2000, file).recognised) << file.size();
+  EXPECT_TRUE(fixtures::DecodeSilently(DecodeJpeg2000, {0xFF, 0x4F, 0xFF, 0x51}).recognised);
 }
 
 enum class Outcome { NoPicture, Picture };
@@ -128,7 +122,8 @@ using Jpeg2000Bad = testing::TestWithParam<BadCase>;
 
 TEST_P(Jpeg2000Bad, GivesTheExpectedOutcomeSilently) {
   const BadCase& c = GetParam();
-  const DecodeResult result = QuietDecode(fixtures::Bytes(std::string("jpeg2000/") + c.file));
+  const DecodeResult result =
+      fixtures::DecodeFixture(DecodeJpeg2000, std::string("jpeg2000/") + c.file);
   EXPECT_TRUE(result.recognised);
   EXPECT_EQ(bool(result.picture), c.outcome == Outcome::Picture);
   EXPECT_EQ(bool(fixtures::LoadSilently(std::string("jpeg2000/") + c.file)),
