@@ -12,9 +12,10 @@
 #include "tests/app/soak/picture_files.h"
 
 namespace soak {
-namespace {
 
 using namespace editor;
+
+namespace {
 
 const QRect kClient(0, 0, 800, 600);
 const QPoint kPicturePlace(kPictureX, kPictureY);
