@@ -3,7 +3,7 @@
 #include "app/gestures.h"
 #include "app/main_window.h"
 #include "gui/gui.h"
-#include "imaging/sniff.h"
+#include "imaging/loader.h"
 #include "imaging/store.h"
 #include "zonemap/area_list.h"
 

@@ -9,7 +9,7 @@
 #include "bench/jpeg_error.h"
 #include "bench/processes.h"
 #include "imaging/file_bytes.h"
-#include "imaging/sniff.h"
+#include "imaging/loader.h"
 
 namespace bench {
 namespace {

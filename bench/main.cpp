@@ -18,7 +18,7 @@
 
 #include "bench/figures.h"
 #include "gui/gui.h"
-#include "imaging/sniff.h"
+#include "imaging/loader.h"
 #include "imaging/store.h"
 
 namespace {

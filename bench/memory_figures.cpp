@@ -12,7 +12,7 @@
 #include "bench/offscreen_editor.h"
 #include "bench/processes.h"
 #include "gui/gui.h"
-#include "imaging/sniff.h"
+#include "imaging/loader.h"
 #include "imaging/store.h"
 
 namespace bench {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "fuzz/harness.h"
-#include "imaging/sniff.h"
+#include "imaging/loader.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::Setup();

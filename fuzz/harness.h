@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "imaging/picture.h"
+#include "tests/output_redirect.h"
 
 namespace fuzz {
 
@@ -49,18 +50,9 @@ inline void Setup() {
 // Runs `decode` with stdout and stderr going to the scratch file; anything written fails.
 template <typename Decode>
 auto Silently(Decode decode) {
-  std::fflush(stdout);
-  std::fflush(stderr);
-  const int out = dup(1), err = dup(2);
-  dup2(scratch_fd, 1);
-  dup2(scratch_fd, 2);
+  fixtures::OutputRedirect redirect(scratch_fd);
   auto result = decode();
-  std::fflush(stdout);
-  std::fflush(stderr);
-  dup2(out, 1);
-  dup2(err, 2);
-  close(out);
-  close(err);
+  redirect.Restore();
   if (lseek(scratch_fd, 0, SEEK_END) > 0) {
     char text[512];
     const ssize_t n = pread(scratch_fd, text, sizeof text, 0);

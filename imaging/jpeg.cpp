@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "imaging/decoders.h"
+#include "imaging/density.h"
 #include "imaging/prefault.h"
 
 namespace imaging {
@@ -20,13 +21,6 @@ constexpr long kMaxScans = 500;
 // libjpeg's own buffers (whole-image coefficients of multi-scan files) never outgrow
 // the largest picture we accept.
 constexpr long kMaxLibraryMemory = long(kMaxPixels * 4);
-
-// No real JPEG file packs more than 4096 pixels into a byte (coding every block takes a
-// bit or two); above 16 M pixels a file must be that large at least. Otherwise a scan of
-// end-of-band runs, or components left without scans, let 200 bytes declare a flat
-// 8192 x 8192 picture that libjpeg then fills, with no more than a warning.
-constexpr std::uint64_t kFreePixels = std::uint64_t{1} << 24;
-constexpr std::uint64_t kMaxPixelsPerByte = 4096;
 
 // Four bytes a pixel that land in memory as one 0xAARRGGBB word, alpha set to 0xFF.
 constexpr J_COLOR_SPACE kArgbWords =
@@ -142,7 +136,10 @@ DecodeResult DecodeJpeg(Bytes file) {
   const JDIMENSION width = d->cinfo.output_width;
   const JDIMENSION height = d->cinfo.output_height;
   const std::uint64_t pixels = std::uint64_t(width) * height;
-  if (pixels > kFreePixels && pixels / kMaxPixelsPerByte > file.size()) return Damaged();
+  // Coding every block takes a bit or two. Without this, a scan of end-of-band runs, or
+  // components left without scans, let 200 bytes declare a flat 8192 x 8192 picture that
+  // libjpeg then fills, with no more than a warning.
+  if (!PlausibleDensity(pixels, file.size())) return Damaged();
   std::optional<Picture> picture = AllocatePicture(width, height, false);
   if (!picture) return Damaged();
   const Prefault prefault(*picture);

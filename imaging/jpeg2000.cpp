@@ -7,7 +7,10 @@
 #include <memory>
 #include <new>
 
+#include "imaging/bytes.h"
 #include "imaging/decoders.h"
+#include "imaging/density.h"
+#include "imaging/owned.h"
 #include "imaging/prefault.h"
 
 namespace imaging {
@@ -24,11 +27,6 @@ constexpr std::uint64_t kMaxCodeBlocks = std::uint64_t{1} << 20;
 // byte at least, so beyond a million of them the file must hold as many bytes; otherwise
 // 65535 declared layers make a few hundred bytes cost minutes.
 constexpr std::uint64_t kFreePackets = std::uint64_t{1} << 20;
-// No real picture packs more than 4096 samples into a byte of code stream (0.002 bits a
-// sample); above 16 M samples a file must be that large at least. Without this, a legal
-// stream of 150 bytes declares a flat 16384 x 16384 picture and costs 2 GiB to decode.
-constexpr std::uint64_t kFreeSamples = std::uint64_t{1} << 24;
-constexpr std::uint64_t kMaxSamplesPerByte = 4096;
 // Every tile has at least one tile-part: a 12-byte SOT segment and a 2-byte SOD marker.
 constexpr std::uint64_t kMinTileBytes = 14;
 constexpr std::uint32_t kMaxComponents = 4;
@@ -36,12 +34,6 @@ constexpr std::uint32_t kMaxPrecision = 16;
 
 constexpr std::uint8_t kSot = 0x90, kSod = 0x93, kEoc = 0xD9, kCod = 0x52, kCoc = 0x53;
 
-std::uint32_t Be16(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) << 8 | p[1];
-}
-std::uint32_t Be32(const std::uint8_t* p) {
-  return Be16(p) << 16 | Be16(p + 2);
-}
 std::uint64_t CeilDiv(std::uint64_t a, std::uint64_t b) {
   return (a + b - 1) / b;
 }
@@ -57,20 +49,20 @@ struct Grid {
 std::optional<Grid> ReadGrid(Bytes file) {
   if (file.size() < 42) return std::nullopt;
   const std::uint8_t* siz = file.data() + 2;
-  const std::uint32_t length = Be16(siz + 2);
-  const std::uint64_t x1 = Be32(siz + 6), y1 = Be32(siz + 10);
-  const std::uint64_t x0 = Be32(siz + 14), y0 = Be32(siz + 18);
-  const std::uint64_t tile_w = Be32(siz + 22), tile_h = Be32(siz + 26);
-  const std::uint64_t tile_x0 = Be32(siz + 30), tile_y0 = Be32(siz + 34);
+  const std::uint32_t length = BigEndian16(siz + 2);
+  const std::uint64_t x1 = BigEndian32(siz + 6), y1 = BigEndian32(siz + 10);
+  const std::uint64_t x0 = BigEndian32(siz + 14), y0 = BigEndian32(siz + 18);
+  const std::uint64_t tileW = BigEndian32(siz + 22), tileH = BigEndian32(siz + 26);
+  const std::uint64_t tileX0 = BigEndian32(siz + 30), tileY0 = BigEndian32(siz + 34);
   Grid grid;
-  grid.components = Be16(siz + 38);
+  grid.components = BigEndian16(siz + 38);
   if (grid.components < 1 || grid.components > kMaxComponents ||
       length != 38 + 3 * grid.components || file.size() < 4 + std::size_t(length)) {
     return std::nullopt;
   }
   if (x1 <= x0 || y1 <= y0 || (x1 - x0) * (y1 - y0) > kMaxPixels) return std::nullopt;
-  if (tile_w == 0 || tile_h == 0 || tile_x0 > x0 || tile_y0 > y0) return std::nullopt;
-  grid.tiles = CeilDiv(x1 - tile_x0, tile_w) * CeilDiv(y1 - tile_y0, tile_h);
+  if (tileW == 0 || tileH == 0 || tileX0 > x0 || tileY0 > y0) return std::nullopt;
+  grid.tiles = CeilDiv(x1 - tileX0, tileW) * CeilDiv(y1 - tileY0, tileH);
   if (grid.tiles > file.size() / kMinTileBytes) return std::nullopt;
 
   std::uint64_t samples = 0;
@@ -84,7 +76,9 @@ std::optional<Grid> ReadGrid(Bytes file) {
     samples += grid.width[c] * grid.height[c];
   }
   if (samples > kMaxSamples) return std::nullopt;
-  if (samples > kFreeSamples && samples / kMaxSamplesPerByte > file.size()) return std::nullopt;
+  // Without this, a legal stream of 150 bytes declares a flat 16384 x 16384 picture and costs
+  // 2 GiB to decode.
+  if (!PlausibleDensity(samples, file.size())) return std::nullopt;
   return grid;
 }
 
@@ -103,23 +97,23 @@ std::optional<StyleCost> CostOf(const std::uint8_t* style, std::size_t size, boo
                                 std::uint64_t width, std::uint64_t height) {
   if (size < 5) return std::nullopt;
   const std::uint32_t levels = style[0] + 1u;
-  const std::uint32_t block_w = style[1] + 2u, block_h = style[2] + 2u;
-  if (levels > 33 || block_w > 10 || block_h > 10 || block_w + block_h > 12) return std::nullopt;
+  const std::uint32_t blockW = style[1] + 2u, blockH = style[2] + 2u;
+  if (levels > 33 || blockW > 10 || blockH > 10 || blockW + blockH > 12) return std::nullopt;
   if (precincts && size < 5 + levels) return std::nullopt;
   StyleCost cost;
   for (std::uint32_t r = 0; r < levels; ++r) {
-    const std::uint32_t precinct_w = precincts ? style[5 + r] & 0x0F : 15;
-    const std::uint32_t precinct_h = precincts ? style[5 + r] >> 4 : 15;
-    const std::uint64_t level_w = CeilDiv(width, std::uint64_t{1} << (levels - 1 - r));
-    const std::uint64_t level_h = CeilDiv(height, std::uint64_t{1} << (levels - 1 - r));
-    cost.precincts += CeilDiv(level_w, std::uint64_t{1} << precinct_w) *
-                      CeilDiv(level_h, std::uint64_t{1} << precinct_h);
+    const std::uint32_t precinctW = precincts ? style[5 + r] & 0x0F : 15;
+    const std::uint32_t precinctH = precincts ? style[5 + r] >> 4 : 15;
+    const std::uint64_t levelW = CeilDiv(width, std::uint64_t{1} << (levels - 1 - r));
+    const std::uint64_t levelH = CeilDiv(height, std::uint64_t{1} << (levels - 1 - r));
+    cost.precincts += CeilDiv(levelW, std::uint64_t{1} << precinctW) *
+                      CeilDiv(levelH, std::uint64_t{1} << precinctH);
     const std::uint32_t cut = r > 0 ? 1 : 0;
-    const std::uint32_t log_w = std::min(block_w, precinct_w > cut ? precinct_w - cut : 0);
-    const std::uint32_t log_h = std::min(block_h, precinct_h > cut ? precinct_h - cut : 0);
-    const std::uint64_t band_w = CeilDiv(level_w, std::uint64_t{1} << cut);
-    const std::uint64_t band_h = CeilDiv(level_h, std::uint64_t{1} << cut);
-    cost.blocks += (r > 0 ? 3 : 1) * ((band_w >> log_w) + 2) * ((band_h >> log_h) + 2);
+    const std::uint32_t logW = std::min(blockW, precinctW > cut ? precinctW - cut : 0);
+    const std::uint32_t logH = std::min(blockH, precinctH > cut ? precinctH - cut : 0);
+    const std::uint64_t bandW = CeilDiv(levelW, std::uint64_t{1} << cut);
+    const std::uint64_t bandH = CeilDiv(levelH, std::uint64_t{1} << cut);
+    cost.blocks += (r > 0 ? 3 : 1) * ((bandW >> logW) + 2) * ((bandH >> logH) + 2);
   }
   return cost;
 }
@@ -135,12 +129,12 @@ bool CodingIsSane(Bytes file, const Grid& grid) {
     const bool cod = marker == kCod;
     if (size < (cod ? 5u : 2u) || (!cod && body[0] >= grid.components)) return false;
     const std::uint8_t* style = cod ? body + 5 : body + 2;
-    const std::size_t style_size = size - (cod ? 5 : 2);
-    if (cod) layers = std::max(layers, Be16(body + 2));
+    const std::size_t styleSize = size - (cod ? 5 : 2);
+    if (cod) layers = std::max<std::uint32_t>(layers, BigEndian16(body + 2));
     levels = std::max(levels, style[0] + 1u);
     for (std::uint32_t c = cod ? 0 : body[0]; c < (cod ? grid.components : body[0] + 1u); ++c) {
       const auto cost =
-          CostOf(style, style_size, body[cod ? 0 : 1] & 1, grid.width[c], grid.height[c]);
+          CostOf(style, styleSize, body[cod ? 0 : 1] & 1, grid.width[c], grid.height[c]);
       if (!cost) return false;
       worst[c].blocks = std::max(worst[c].blocks, cost->blocks);
       worst[c].precincts = std::max(worst[c].precincts, cost->precincts);
@@ -153,7 +147,7 @@ bool CodingIsSane(Bytes file, const Grid& grid) {
       if (at + 2 > end || file[at] != 0xFF) return false;
       if (file[at + 1] == stop) return true;
       if (at + 4 > end) return false;
-      const std::size_t length = Be16(&file[at + 2]);
+      const std::size_t length = BigEndian16(&file[at + 2]);
       if (length < 2 || length > end - at - 2) return false;
       if (!visit(file[at + 1], &file[at + 4], length - 2)) return false;
       at += 2 + length;
@@ -164,7 +158,7 @@ bool CodingIsSane(Bytes file, const Grid& grid) {
   if (!segments(at, file.size(), kSot)) return false;
   while (at + 2 <= file.size() && !(file[at] == 0xFF && file[at + 1] == kEoc)) {
     if (file[at] != 0xFF || file[at + 1] != kSot || at + 12 > file.size()) return false;
-    const std::size_t length = Be32(&file[at + 6]);  // 0: up to the end of the code stream
+    const std::size_t length = BigEndian32(&file[at + 6]);  // 0: up to the end of the code stream
     if (length != 0 && (length < kMinTileBytes || length > file.size() - at)) return false;
     const std::size_t end = length ? at + length : file.size();
     std::size_t header = at + 12;
@@ -217,15 +211,6 @@ OPJ_BOOL SeekStream(OPJ_OFF_T offset, void* user) {
 
 void Quiet(const char*, void*) {}
 
-struct CodecDeleter {
-  void operator()(opj_codec_t* codec) const { opj_destroy_codec(codec); }
-};
-struct StreamDeleter {
-  void operator()(opj_stream_t* stream) const { opj_stream_destroy(stream); }
-};
-struct ImageDeleter {
-  void operator()(opj_image_t* image) const { opj_image_destroy(image); }
-};
 // Maps a component's samples to 8 bits: signed samples shifted up by half their range,
 // then value * 255 / (2^precision - 1), rounded. Its table may be missing when there was no
 // memory for it.
@@ -264,14 +249,13 @@ struct Plane {
 
 // Nothing when there is no memory for the index.
 std::unique_ptr<std::uint32_t[]> SampleIndex(std::uint64_t origin, std::uint32_t count,
-                                             std::uint64_t step, std::uint64_t comp_origin,
-                                             std::uint64_t comp_count) {
+                                             std::uint64_t step, std::uint64_t compOrigin,
+                                             std::uint64_t compCount) {
   std::unique_ptr<std::uint32_t[]> index(new (std::nothrow) std::uint32_t[count]);
   if (!index) return nullptr;
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint64_t at = (origin + i) / step;
-    index[i] =
-        std::uint32_t(std::clamp(at, comp_origin, comp_origin + comp_count - 1) - comp_origin);
+    index[i] = std::uint32_t(std::clamp(at, compOrigin, compOrigin + compCount - 1) - compOrigin);
   }
   return index;
 }
@@ -328,7 +312,7 @@ DecodeResult DecodeJpeg2000(Bytes file) {
   const std::optional<Grid> grid = ReadGrid(file);
   if (!grid || !CodingIsSane(file, *grid)) return Damaged();
 
-  std::unique_ptr<opj_codec_t, CodecDeleter> codec(opj_create_decompress(OPJ_CODEC_J2K));
+  const Owned<opj_codec_t, opj_destroy_codec> codec(opj_create_decompress(OPJ_CODEC_J2K));
   if (!codec) return Damaged();
   opj_set_info_handler(codec.get(), Quiet, nullptr);
   opj_set_warning_handler(codec.get(), Quiet, nullptr);
@@ -342,7 +326,7 @@ DecodeResult DecodeJpeg2000(Bytes file) {
   opj_codec_set_threads(codec.get(), 0);
 
   MemoryStream source{file};
-  std::unique_ptr<opj_stream_t, StreamDeleter> stream(
+  const Owned<opj_stream_t, opj_stream_destroy> stream(
       opj_stream_create(std::clamp<std::size_t>(file.size(), 4096, 1 << 20), OPJ_TRUE));
   if (!stream) return Damaged();
   opj_stream_set_user_data(stream.get(), &source, nullptr);
@@ -351,9 +335,9 @@ DecodeResult DecodeJpeg2000(Bytes file) {
   opj_stream_set_skip_function(stream.get(), SkipStream);
   opj_stream_set_seek_function(stream.get(), SeekStream);
 
-  opj_image_t* raw_image = nullptr;
-  const bool header = opj_read_header(stream.get(), codec.get(), &raw_image);
-  std::unique_ptr<opj_image_t, ImageDeleter> image(raw_image);
+  opj_image_t* rawImage = nullptr;
+  const bool header = opj_read_header(stream.get(), codec.get(), &rawImage);
+  const Owned<opj_image_t, opj_image_destroy> image(rawImage);
   if (!header || !image || image->numcomps != grid->components) {
     return Damaged();
   }

@@ -7,6 +7,7 @@
 #include <csetjmp>
 #include <cstring>
 
+#include "imaging/bytes.h"
 #include "imaging/decoders.h"
 #include "imaging/prefault.h"
 
@@ -32,10 +33,6 @@ void ReadFromSource(png_structp png, png_bytep out, std::size_t length) {
   if (length > source->size - source->position) png_error(png, "unexpected end of file");
   std::memcpy(out, source->data + source->position, length);
   source->position += length;
-}
-
-std::uint32_t BigEndian32(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
 
 // The bytes of compressed pixel data the file holds: its IDAT chunks as far as they are present.

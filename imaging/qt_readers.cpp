@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <array>
 
+#include "imaging/bytes.h"
 #include "imaging/decoders.h"
+#include "imaging/density.h"
 #include "imaging/prefault.h"
 
 namespace imaging {
@@ -14,12 +16,6 @@ namespace {
 
 // Qt refuses larger images itself; this keeps its limit in step with ours (in MiB).
 constexpr int kAllocationLimitMib = int((kMaxPixels * 4) >> 20);
-
-// No real BMP file packs more than 4096 pixels into a byte (run-length data codes at most
-// 255 pixels in two bytes); above 16 M pixels a file must be that large at least. Otherwise
-// a 60-byte header would have the reader allocate and clear a gigabyte for a black picture.
-constexpr std::uint64_t kFreePixels = std::uint64_t{1} << 24;
-constexpr std::uint64_t kMaxPixelsPerByte = 4096;
 
 // Qt's readers may warn about a damaged file; a picture file must never print anything.
 class QuietQt {
@@ -34,11 +30,6 @@ class QuietQt {
  private:
   QtMessageHandler previous_;
 };
-
-void PrepareReader(QImageReader& reader) {
-  QImageReader::setAllocationLimit(kAllocationLimitMib);
-  reader.setAutoTransform(false);
-}
 
 std::optional<Picture> ToPicture(const QImage& image) {
   if (image.isNull()) return std::nullopt;
@@ -56,11 +47,27 @@ std::optional<Picture> ToPicture(const QImage& image) {
   return picture;
 }
 
-// Qt reads from a device; this one wraps the file's bytes without copying them.
-QByteArray Wrap(Bytes file) {
-  return QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()),
-                                 qsizetype(file.size()));
-}
+// Qt's reader for one format over the file's bytes, which a buffer device wraps without
+// copying them; Qt stays quiet while it lives.
+class Reader {
+ public:
+  Reader(Bytes file, const char* format)
+      : data_(QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()),
+                                      qsizetype(file.size()))),
+        buffer_(&data_),
+        reader_(&buffer_, format) {
+    buffer_.open(QIODevice::ReadOnly);
+    QImageReader::setAllocationLimit(kAllocationLimitMib);
+    reader_.setAutoTransform(false);
+  }
+  QImageReader* operator->() { return &reader_; }
+
+ private:
+  QuietQt quiet_;
+  QByteArray data_;
+  QBuffer buffer_;
+  QImageReader reader_;
+};
 
 // Qt's icon reader hands an image that begins with the PNG signature to its PNG reader,
 // which lets libpng print its errors. Such an entry is decoded by the quiet PNG decoder
@@ -71,11 +78,8 @@ std::optional<Bytes> PngEntry(Bytes file, int index) {
   constexpr std::size_t kDirectorySize = 6, kEntrySize = 16;
   const std::size_t entry = kDirectorySize + std::size_t(index) * kEntrySize;
   if (entry + kEntrySize > file.size()) return std::nullopt;
-  const auto u32 = [](const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-           std::uint32_t(p[3]) << 24;
-  };
-  const std::size_t size = u32(&file[entry + 8]), offset = u32(&file[entry + 12]);
+  const std::size_t size = LittleEndian32(&file[entry + 8]);
+  const std::size_t offset = LittleEndian32(&file[entry + 12]);
   if (offset > file.size() || file.size() - offset < kSignature.size() ||
       !std::equal(kSignature.begin(), kSignature.end(), file.begin() + offset)) {
     return std::nullopt;
@@ -86,38 +90,30 @@ std::optional<Bytes> PngEntry(Bytes file, int index) {
 }  // namespace
 
 DecodeResult DecodeBmp(Bytes file) {
-  QuietQt quiet;
-  QByteArray data = Wrap(file);
-  QBuffer buffer(&data);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer, "bmp");
-  PrepareReader(reader);
+  Reader reader(file, "bmp");
   // Qt leaves pixels that the file does not reach (a short file, an early end of an RLE
   // picture) as they were; reading into a cleared image of the right size and format makes
   // them 0 instead of whatever the memory held.
-  const QSize size = reader.size();
-  const QImage::Format format = reader.imageFormat();
+  const QSize size = reader->size();
+  const QImage::Format format = reader->imageFormat();
+  // Run-length data codes at most 255 pixels in two bytes; without the density check a
+  // 60-byte header would have the reader allocate and clear a gigabyte for a black picture.
   const std::uint64_t pixels = std::uint64_t(size.width()) * std::uint64_t(size.height());
   if (!size.isValid() || format == QImage::Format_Invalid || pixels > kMaxPixels ||
-      (pixels > kFreePixels && pixels / kMaxPixelsPerByte > file.size())) {
+      !PlausibleDensity(pixels, file.size())) {
     return Damaged();
   }
   QImage image(size, format);
   if (image.isNull()) return Damaged();
   image.fill(0);
-  if (!reader.read(&image)) return Damaged();
+  if (!reader->read(&image)) return Damaged();
   std::optional<Picture> picture = ToPicture(image);
   return picture ? Decoded(std::move(*picture)) : Damaged();
 }
 
 DecodeResult DecodeIcon(Bytes file) {
-  QuietQt quiet;
-  QByteArray data = Wrap(file);
-  QBuffer buffer(&data);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer, "ico");
-  PrepareReader(reader);
-  if (!reader.canRead()) return NotRecognised();
+  Reader reader(file, "ico");
+  if (!reader->canRead()) return NotRecognised();
   // An icon holds several images; the largest one is the picture.
   std::optional<Picture> best;
   const auto keep = [&best](std::optional<Picture> picture) {
@@ -126,13 +122,13 @@ DecodeResult DecodeIcon(Bytes file) {
       best = std::move(picture);
     }
   };
-  const int count = std::max(reader.imageCount(), 1);
+  const int count = std::max(reader->imageCount(), 1);
   for (int i = 0; i < count; ++i) {
-    if (i > 0 && !reader.jumpToImage(i)) break;
+    if (i > 0 && !reader->jumpToImage(i)) break;
     if (const std::optional<Bytes> png = PngEntry(file, i)) {
       keep(DecodePng(*png).picture);
     } else {
-      keep(ToPicture(reader.read()));
+      keep(ToPicture(reader->read()));
     }
   }
   // The icon reader accepts a file only when it can read an image from it.

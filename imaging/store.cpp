@@ -3,7 +3,7 @@
 #include <map>
 
 #include "imaging/scale.h"
-#include "imaging/sniff.h"
+#include "imaging/loader.h"
 
 namespace imaging {
 namespace {

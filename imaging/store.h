@@ -1,4 +1,7 @@
 #pragma once
+// Names in imaging/: types and functions CamelCase, constants kCamelCase, variables and fields
+// camelCase, files snake_case after what they hold.
+//
 // The picture store: decoded pictures addressed by number. 0 is no picture.
 
 #include <cstdint>
@@ -11,7 +14,7 @@ namespace imaging {
 
 using PictureId = int;
 
-// Loads a picture from a file (format found from the content, see sniff.h) and gives it the
+// Loads a picture from a file (format found from the content, see loader.h) and gives it the
 // next free number, or 0 when the file holds no picture. Flags are accepted and ignored.
 // `read`, when given, receives the identity of the file version the picture was decoded from.
 PictureId LoadPicture(const std::string& path, int flags = 0, FileIdentity* read = nullptr);

@@ -2,6 +2,7 @@
 // 15/16, 24 or 32 bits per pixel.
 #include <algorithm>
 
+#include "imaging/bytes.h"
 #include "imaging/decoders.h"
 #include "imaging/prefault.h"
 
@@ -14,29 +15,33 @@ constexpr std::uint8_t kTrueColourRle = 10;
 constexpr int kMaxRun = 128;  // pixels in one RLE packet
 
 struct Header {
-  std::uint8_t id_length;
-  std::uint8_t map_type;
-  std::uint8_t image_type;
-  std::uint16_t map_length;
-  std::uint8_t map_entry_bits;
+  std::uint8_t idLength;
+  std::uint8_t mapType;
+  std::uint8_t imageType;
+  std::uint16_t mapLength;
+  std::uint8_t mapEntryBits;
   std::uint16_t width;
   std::uint16_t height;
-  std::uint8_t pixel_bits;
+  std::uint8_t pixelBits;
   std::uint8_t descriptor;
 };
 
-std::uint16_t U16(const std::uint8_t* p) {
-  return std::uint16_t(p[0] | (p[1] << 8));
-}
-
 Header ReadHeader(const std::uint8_t* p) {
-  return {p[0], p[1], p[2], U16(p + 5), p[7], U16(p + 12), U16(p + 14), p[16], p[17]};
+  return {.idLength = p[0],
+          .mapType = p[1],
+          .imageType = p[2],
+          .mapLength = LittleEndian16(p + 5),
+          .mapEntryBits = p[7],
+          .width = LittleEndian16(p + 12),
+          .height = LittleEndian16(p + 14),
+          .pixelBits = p[16],
+          .descriptor = p[17]};
 }
 
 // Stored pixels to 0xAARRGGBB: 16 bits are a little-endian A1R5G5B5 word (its alpha bit
 // unused), wider ones the bytes B, G, R and perhaps A.
 std::uint32_t Pixel16(const std::uint8_t* p) {
-  const std::uint32_t v = U16(p);
+  const std::uint32_t v = LittleEndian16(p);
   const auto expand = [](std::uint32_t c) { return (c << 3) | (c >> 2); };
   return Rgb(expand((v >> 10) & 31), expand((v >> 5) & 31), expand(v & 31));
 }
@@ -54,8 +59,8 @@ std::uint32_t Pixel32Opaque(const std::uint8_t* p) {
 // columns left to right unless it says right to left.
 class PixelSink {
  public:
-  PixelSink(Picture* picture, bool top_down, bool right_to_left)
-      : picture_(picture), top_down_(top_down), right_to_left_(right_to_left) {
+  PixelSink(Picture* picture, bool topDown, bool rightToLeft)
+      : picture_(picture), topDown_(topDown), rightToLeft_(rightToLeft) {
     StartRow();
   }
 
@@ -66,7 +71,7 @@ class PixelSink {
     remaining_ -= count;
     while (count > 0) {
       const std::size_t n = std::min(count, std::size_t(picture_->width - column_));
-      std::uint32_t* out = row_ + (right_to_left_ ? picture_->width - column_ - int(n) : column_);
+      std::uint32_t* out = row_ + (rightToLeft_ ? picture_->width - column_ - int(n) : column_);
       std::fill(out, out + n, pixel);
       Advance(n);
       count -= n;
@@ -78,7 +83,7 @@ class PixelSink {
     remaining_ -= count;
     while (count > 0) {
       const std::size_t n = std::min(count, std::size_t(picture_->width - column_));
-      if (right_to_left_) {
+      if (rightToLeft_) {
         std::uint32_t* out = row_ + (picture_->width - 1 - column_);
         for (std::size_t i = 0; i < n; ++i, data += stride) *out-- = convert(data);
       } else {
@@ -92,42 +97,42 @@ class PixelSink {
 
  private:
   void StartRow() {
-    if (file_row_ < picture_->height) {
-      row_ = picture_->row(top_down_ ? file_row_ : picture_->height - 1 - file_row_);
+    if (fileRow_ < picture_->height) {
+      row_ = picture_->row(topDown_ ? fileRow_ : picture_->height - 1 - fileRow_);
     }
     column_ = 0;
   }
   void Advance(std::size_t n) {
     column_ += int(n);
     if (column_ == picture_->width) {
-      ++file_row_;
+      ++fileRow_;
       StartRow();
     }
   }
 
   Picture* picture_;
-  bool top_down_;
-  bool right_to_left_;
+  bool topDown_;
+  bool rightToLeft_;
   std::size_t remaining_ = std::size_t(picture_->width) * std::size_t(picture_->height);
-  int file_row_ = 0;
+  int fileRow_ = 0;
   int column_ = 0;
   std::uint32_t* row_ = nullptr;
 };
 
 template <typename Convert>
-bool ReadRle(Bytes data, std::size_t bytes_per_pixel, PixelSink& sink, Convert convert) {
+bool ReadRle(Bytes data, std::size_t bytesPerPixel, PixelSink& sink, Convert convert) {
   std::size_t position = 0;
   while (sink.remaining() > 0) {
     if (position >= data.size()) return false;
     const std::uint8_t packet = data[position++];
     const std::size_t count = (packet & 0x7F) + 1u;
     if (count > sink.remaining()) return false;
-    const std::size_t bytes = (packet & 0x80) ? bytes_per_pixel : count * bytes_per_pixel;
+    const std::size_t bytes = (packet & 0x80) ? bytesPerPixel : count * bytesPerPixel;
     if (bytes > data.size() - position) return false;
     if (packet & 0x80) {
       sink.Put(convert(data.data() + position), count);
     } else {
-      sink.PutRaw(data.data() + position, count, bytes_per_pixel, convert);
+      sink.PutRaw(data.data() + position, count, bytesPerPixel, convert);
     }
     position += bytes;
   }
@@ -135,11 +140,10 @@ bool ReadRle(Bytes data, std::size_t bytes_per_pixel, PixelSink& sink, Convert c
 }
 
 template <typename Convert>
-bool ReadPixels(Bytes data, bool rle, std::size_t bytes_per_pixel, PixelSink& sink,
-                Convert convert) {
-  if (rle) return ReadRle(data, bytes_per_pixel, sink, convert);
+bool ReadPixels(Bytes data, bool rle, std::size_t bytesPerPixel, PixelSink& sink, Convert convert) {
+  if (rle) return ReadRle(data, bytesPerPixel, sink, convert);
   // The caller made sure that the data holds every pixel.
-  sink.PutRaw(data.data(), sink.remaining(), bytes_per_pixel, convert);
+  sink.PutRaw(data.data(), sink.remaining(), bytesPerPixel, convert);
   return true;
 }
 
@@ -148,58 +152,58 @@ bool ReadPixels(Bytes data, bool rle, std::size_t bytes_per_pixel, PixelSink& si
 DecodeResult DecodeTga(Bytes file) {
   if (file.size() < kHeaderSize) return NotRecognised();
   const Header header = ReadHeader(file.data());
-  if (header.image_type != kTrueColour && header.image_type != kTrueColourRle) {
+  if (header.imageType != kTrueColour && header.imageType != kTrueColourRle) {
     return NotRecognised();
   }
-  const bool rle = header.image_type == kTrueColourRle;
+  const bool rle = header.imageType == kTrueColourRle;
 
-  std::size_t bytes_per_pixel = 0;
-  switch (header.pixel_bits) {
+  std::size_t bytesPerPixel = 0;
+  switch (header.pixelBits) {
     case 15:
     case 16:
-      bytes_per_pixel = 2;
+      bytesPerPixel = 2;
       break;
     case 24:
-      bytes_per_pixel = 3;
+      bytesPerPixel = 3;
       break;
     case 32:
-      bytes_per_pixel = 4;
+      bytesPerPixel = 4;
       break;
     default:
       return Damaged();
   }
-  if (header.map_type > 1) return Damaged();
+  if (header.mapType > 1) return Damaged();
 
   // The ID field and any colour map (unused by true-colour pixels) come before the pixels.
-  std::size_t skip = header.id_length;
-  if (header.map_type == 1)
-    skip += std::size_t(header.map_length) * ((header.map_entry_bits + 7u) / 8u);
+  std::size_t skip = header.idLength;
+  if (header.mapType == 1)
+    skip += std::size_t(header.mapLength) * ((header.mapEntryBits + 7u) / 8u);
   if (skip > file.size() - kHeaderSize) return Damaged();
   const Bytes data = file.subspan(kHeaderSize + skip);
 
   // Enough data for every pixel before allocating: stored as is, or in the fewest packets.
   const std::size_t pixels = std::size_t(header.width) * header.height;  // < 2^32
   const std::size_t minimum =
-      rle ? (pixels + kMaxRun - 1) / kMaxRun * (1 + bytes_per_pixel) : pixels * bytes_per_pixel;
+      rle ? (pixels + kMaxRun - 1) / kMaxRun * (1 + bytesPerPixel) : pixels * bytesPerPixel;
   if (pixels == 0 || minimum > data.size()) return Damaged();
 
-  const bool alpha = header.pixel_bits == 32 && (header.descriptor & 0x0F) != 0;
+  const bool alpha = header.pixelBits == 32 && (header.descriptor & 0x0F) != 0;
   std::optional<Picture> picture = AllocatePicture(header.width, header.height, alpha);
   if (!picture) return Damaged();
   const Prefault prefault(*picture);
 
   PixelSink sink(&*picture, (header.descriptor & 0x20) != 0, (header.descriptor & 0x10) != 0);
   bool ok = false;
-  switch (header.pixel_bits) {
+  switch (header.pixelBits) {
     case 15:
     case 16:
-      ok = ReadPixels(data, rle, bytes_per_pixel, sink, Pixel16);
+      ok = ReadPixels(data, rle, bytesPerPixel, sink, Pixel16);
       break;
     case 24:
-      ok = ReadPixels(data, rle, bytes_per_pixel, sink, Pixel24);
+      ok = ReadPixels(data, rle, bytesPerPixel, sink, Pixel24);
       break;
     case 32:
-      ok = ReadPixels(data, rle, bytes_per_pixel, sink, alpha ? Pixel32 : Pixel32Opaque);
+      ok = ReadPixels(data, rle, bytesPerPixel, sink, alpha ? Pixel32 : Pixel32Opaque);
       break;
   }
   if (!ok) return Damaged();

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "imaging/decoders.h"
+#include "imaging/owned.h"
 #include "imaging/prefault.h"
 
 namespace imaging {
@@ -81,25 +82,16 @@ int OnWarning(TIFF*, void*, const char*, const char*, va_list) {
   return 1;
 }
 
-struct TiffCloser {
-  void operator()(TIFF* tif) const { TIFFClose(tif); }
-};
-struct OptionsFreer {
-  void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
-};
-struct RgbaImageEnder {
-  void operator()(TIFFRGBAImage* image) const { TIFFRGBAImageEnd(image); }
-};
+using OwnedTiff = Owned<TIFF, TIFFClose>;
 
-std::unique_ptr<TIFF, TiffCloser> Open(Source* source) {
-  std::unique_ptr<TIFFOpenOptions, OptionsFreer> options(TIFFOpenOptionsAlloc());
+OwnedTiff Open(Source* source) {
+  const Owned<TIFFOpenOptions, TIFFOpenOptionsFree> options(TIFFOpenOptionsAlloc());
   if (!options) return nullptr;
   TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kMaxSingleAllocation);
   TIFFOpenOptionsSetErrorHandlerExtR(options.get(), OnError, source);
   TIFFOpenOptionsSetWarningHandlerExtR(options.get(), OnWarning, source);
-  return std::unique_ptr<TIFF, TiffCloser>(
-      TIFFClientOpenExt("memory", "r", source, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
-                        MapProc, UnmapProc, options.get()));
+  return OwnedTiff(TIFFClientOpenExt("memory", "r", source, ReadProc, WriteProc, SeekProc,
+                                     CloseProc, SizeProc, MapProc, UnmapProc, options.get()));
 }
 
 // The kind of alpha the file declares in its first extra sample, 0 for none.
@@ -114,7 +106,7 @@ std::uint16_t DeclaredAlpha(TIFF* tif) {
 
 // Whether the file is large enough to hold the picture it claims, so that a few bytes cannot
 // make the decoder allocate for a huge one. Known for the common codecs only.
-bool PlausibleSize(TIFF* tif, std::uint32_t width, std::uint32_t height, std::size_t file_size) {
+bool PlausibleSize(TIFF* tif, std::uint32_t width, std::uint32_t height, std::size_t fileSize) {
   std::uint16_t compression = COMPRESSION_NONE, photometric = PHOTOMETRIC_MINISBLACK;
   std::uint16_t bits = 1, samples = 1;
   TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
@@ -129,18 +121,18 @@ bool PlausibleSize(TIFF* tif, std::uint32_t width, std::uint32_t height, std::si
   const std::uint64_t minimum = pixels * bits * stored / 8;    // below 2^60
   switch (compression) {
     case COMPRESSION_NONE:
-      return minimum <= file_size;
+      return minimum <= fileSize;
     case COMPRESSION_PACKBITS:  // two bytes repeat one at most 128 times
-      return minimum / 64 <= file_size;
+      return minimum / 64 <= fileSize;
     case COMPRESSION_LZW:  // these give far less than 4096 bytes for one
     case COMPRESSION_ADOBE_DEFLATE:
     case COMPRESSION_JPEG:
-      return minimum / 4096 <= file_size;
+      return minimum / 4096 <= fileSize;
     case COMPRESSION_CCITTRLE:  // a row takes one bit at least
     case COMPRESSION_CCITTRLEW:
     case COMPRESSION_CCITTFAX3:
     case COMPRESSION_CCITTFAX4:
-      return height / 8 <= file_size;
+      return height / 8 <= fileSize;
     default:
       return true;
   }
@@ -170,7 +162,7 @@ void ToArgb(Picture* picture, bool premultiplied) {
 
 DecodeResult DecodeTiff(Bytes file) {
   Source source{file};
-  std::unique_ptr<TIFF, TiffCloser> tif = Open(&source);
+  const OwnedTiff tif = Open(&source);
   if (!tif) return NotRecognised();
 
   std::uint16_t compression = COMPRESSION_NONE;
@@ -194,7 +186,7 @@ DecodeResult DecodeTiff(Bytes file) {
   char message[1024];
   TIFFRGBAImage image{};
   if (!TIFFRGBAImageBegin(&image, tif.get(), /*stop on error*/ 1, message)) return Damaged();
-  std::unique_ptr<TIFFRGBAImage, RgbaImageEnder> end_image(&image);
+  const Owned<TIFFRGBAImage, TIFFRGBAImageEnd> endImage(&image);
   image.req_orientation = ORIENTATION_TOPLEFT;
 
   const std::uint16_t declared = DeclaredAlpha(tif.get());

@@ -7,7 +7,7 @@
 
 #include <QCryptographicHash>
 
-#include "imaging/sniff.h"
+#include "imaging/loader.h"
 #include "imaging/store.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/gui.h"
-#include "imaging/sniff.h"
+#include "imaging/loader.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

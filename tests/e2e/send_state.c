@@ -1,10 +1,10 @@
 /* send-state WINDOW add|remove STATE [STATE]: asks the window manager to add or remove
  * _NET_WM_STATE_<STATE> (MAXIMIZED_VERT, FULLSCREEN, ...) on a top-level window, as a taskbar,
  * a pager or a key binding of the manager does. */
-#include <X11/Xlib.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
+
+#include "client_message.h"
 
 static long state_atom(Display* display, const char* name) {
   char atom[128];
@@ -19,11 +19,7 @@ int main(int argc, char** argv) {
   }
   Display* display = XOpenDisplay(NULL);
   if (!display) return 1;
-  XEvent event = {0};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = (Window)strtoul(argv[1], NULL, 0);
-  event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
-  event.xclient.format = 32;
+  XEvent event = client_message(display, argv[1], "_NET_WM_STATE");
   event.xclient.data.l[0] = strcmp(argv[2], "add") == 0 ? 1 : 0;
   event.xclient.data.l[1] = state_atom(display, argv[3]);
   event.xclient.data.l[2] = argc == 5 ? state_atom(display, argv[4]) : 0;

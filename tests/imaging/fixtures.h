@@ -20,7 +20,8 @@
 #include <sanitizer/common_interface_defs.h>
 #endif
 
-#include "imaging/sniff.h"
+#include "imaging/loader.h"
+#include "tests/output_redirect.h"
 
 namespace fixtures {
 
@@ -54,29 +55,6 @@ inline void KeepSanitizerReportsVisible() {
     dlclose(ubsan);
   }
 #endif
-}
-
-// Everything the process writes to stdout and stderr while `run` runs, C libraries included.
-inline std::string OutputDuring(const std::function<void()>& run) {
-  std::fflush(stdout);
-  std::fflush(stderr);
-  std::FILE* sink = std::tmpfile();
-  if (!sink) return "(no temporary file to capture output)";
-  const int saved_out = dup(1), saved_err = dup(2);
-  dup2(fileno(sink), 1);
-  dup2(fileno(sink), 2);
-  run();
-  std::fflush(stdout);
-  std::fflush(stderr);
-  dup2(saved_out, 1);
-  dup2(saved_err, 2);
-  close(saved_out);
-  close(saved_err);
-  std::string text;
-  std::rewind(sink);
-  for (int c; (c = std::fgetc(sink)) != EOF;) text += char(c);
-  std::fclose(sink);
-  return text;
 }
 
 // Load() that also fails the test when anything is printed.

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "fixtures.h"
-#include "imaging/sniff.h"
+#include "imaging/loader.h"
+#include "tests/imaging/fixtures.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <optional>
 #include <string>
 
-#include "file_faults.h"
-#include "fixtures.h"
 #include "imaging/file_bytes.h"
-#include "imaging/sniff.h"
+#include "imaging/loader.h"
+#include "tests/file_faults.h"
+#include "tests/imaging/fixtures.h"
 
 namespace {
 
@@ -94,6 +94,20 @@ struct Fault {
   bool keepTimestamps = false;  // the change leaves the file's timestamps as they were
 };
 
+// The arming of a change made to the file at `path` once it is open, or just before the
+// read at kReadBytes.
+using Change = void (*)(const std::string& path);
+std::function<void(const std::string&)> AfterOpen(Change change) {
+  return [change](const std::string& path) {
+    file_faults::AfterOpen(path, [change, path] { change(path); });
+  };
+}
+std::function<void(const std::string&)> WhileRead(Change change) {
+  return [change](const std::string& path) {
+    file_faults::BeforeReadAt(path, kReadBytes, [change, path] { change(path); });
+  };
+}
+
 void PrintTo(const Fault& fault, std::ostream* out) {
   *out << fault.name;
 }
@@ -139,54 +153,30 @@ TEST_P(FileFaults, GivesThePictureOfOneStateOfTheFile) {
 INSTANTIATE_TEST_SUITE_P(
     Reading, FileFaults,
     testing::Values(
-        Fault{"truncated_after_open", Red(),
-              [](const std::string& path) {
-                file_faults::AfterOpen(path, [path] { Truncate(path, 5000); });
-              },
+        Fault{"truncated_after_open", Red(), AfterOpen([](auto& path) { Truncate(path, 5000); }),
               [] { return Red().substr(0, 5000); }, Version::kNow},
-        Fault{"truncated_while_read", Red(),
-              [](const std::string& path) {
-                file_faults::BeforeReadAt(path, kReadBytes, [path] { Truncate(path, 5000); });
-              },
+        Fault{"truncated_while_read", Red(), WhileRead([](auto& path) { Truncate(path, 5000); }),
               [] { return Red().substr(0, 5000); }, Version::kNow},
         Fault{"rewritten_after_open", Red(),
-              [](const std::string& path) {
-                file_faults::AfterOpen(path, [path] { file_faults::Rewrite(path, Blue()); });
-              },
+              AfterOpen([](auto& path) { file_faults::Rewrite(path, Blue()); }),
               [] { return Blue(); }, Version::kNow},
         Fault{"rewritten_while_read", Red(),
-              [](const std::string& path) {
-                file_faults::BeforeReadAt(path, kReadBytes,
-                                          [path] { file_faults::Rewrite(path, Blue()); });
-              },
+              WhileRead([](auto& path) { file_faults::Rewrite(path, Blue()); }),
               [] { return Blue(); }, Version::kNow},
         Fault{"overwritten_in_place_while_read", Red(),
-              [](const std::string& path) {
-                file_faults::BeforeReadAt(path, kReadBytes, [path] { Overwrite(path, Blue()); });
-              },
-              [] { return Blue(); }, Version::kNow},
+              WhileRead([](auto& path) { Overwrite(path, Blue()); }), [] { return Blue(); },
+              Version::kNow},
         // Rewritten within one step of the timestamps' clock: only the content tells.
         Fault{"overwritten_while_read_timestamps_unmoved", Red(),
-              [](const std::string& path) {
-                file_faults::BeforeReadAt(path, kReadBytes, [path] { Overwrite(path, Blue()); });
-              },
-              [] { return Blue(); }, Version::kNow, true},
+              WhileRead([](auto& path) { Overwrite(path, Blue()); }), [] { return Blue(); },
+              Version::kNow, true},
         Fault{"growing_while_read", Red().substr(0, kReadBytes + 4096),
-              [](const std::string& path) {
-                file_faults::BeforeReadAt(
-                    path, kReadBytes, [path] { Append(path, Red().substr(kReadBytes + 4096)); });
-              },
+              WhileRead([](auto& path) { Append(path, Red().substr(kReadBytes + 4096)); }),
               [] { return Red(); }, Version::kNow},
-        Fault{"replaced_while_read", Red(),
-              [](const std::string& path) {
-                file_faults::BeforeReadAt(path, kReadBytes, [path] { Replace(path, Blue()); });
-              },
+        Fault{"replaced_while_read", Red(), WhileRead([](auto& path) { Replace(path, Blue()); }),
               [] { return Red(); }, Version::kGone},
         Fault{"deleted_while_read", Red(),
-              [](const std::string& path) {
-                file_faults::BeforeReadAt(path, kReadBytes,
-                                          [path] { ASSERT_EQ(::unlink(path.c_str()), 0); });
-              },
+              WhileRead([](auto& path) { ASSERT_EQ(::unlink(path.c_str()), 0); }),
               [] { return Red(); }, Version::kGone}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -6,36 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "fixtures.h"
 #include "imaging/decoders.h"
+#include "tests/imaging/decoder_cases.h"
+#include "tests/imaging/fixtures.h"
 
 namespace {
 
 using imaging::DecodeJpeg;
 using imaging::DecodeResult;
 using imaging::Picture;
-
-DecodeResult QuietDecode(const std::vector<std::uint8_t>& file) {
-  DecodeResult result;
-  EXPECT_EQ(fixtures::OutputDuring([&] { result = DecodeJpeg(file); }), "");
-  return result;
-}
-
-// The largest difference of any channel from 8-bit R,G,B reference rows.
-int MaxDifference(const Picture& picture, const std::vector<std::uint8_t>& rgb) {
-  int worst = 0;
-  for (int y = 0; y < picture.height; ++y) {
-    for (int x = 0; x < picture.width; ++x) {
-      const std::uint32_t pixel = picture.row(y)[x];
-      const std::size_t at = (std::size_t(y) * std::size_t(picture.width) + std::size_t(x)) * 3;
-      for (int c = 0; c < 3; ++c) {
-        const int got = int(pixel >> (16 - 8 * c)) & 0xFF;
-        worst = std::max(worst, std::abs(got - int(rgb[at + std::size_t(c)])));
-      }
-    }
-  }
-  return worst;
-}
 
 bool AllOpaque(const Picture& picture) {
   for (int y = 0; y < picture.height; ++y) {
@@ -46,22 +25,35 @@ bool AllOpaque(const Picture& picture) {
   return true;
 }
 
-struct GoodCase {
-  const char* file;
+struct GoodCase : fixtures::FileCase {
   const char* reference;  // ImageMagick's decoding, 8-bit R,G,B
   int width;
   int height;
 };
 
-std::ostream& operator<<(std::ostream& out, const GoodCase& c) {
-  return out << c.file;
-}
+const GoodCase kGood[] = {
+    {"baseline_420.jpg", "baseline_420.rgb", 61, 47},
+    {"baseline_422.jpg", "baseline_422.rgb", 61, 47},
+    {"baseline_444.jpg", "baseline_444.rgb", 61, 47},
+    {"progressive.jpg", "baseline_420.rgb", 61, 47},
+    {"restart.jpg", "baseline_420.rgb", 61, 47},
+    {"arithmetic.jpg", "baseline_420.rgb", 61, 47},
+    {"grey.jpg", "grey.rgb", 61, 47},
+    {"grey_progressive.jpg", "grey.rgb", 61, 47},
+    {"rgb.jpg", "rgb.rgb", 61, 47},
+    {"cmyk_ycck.jpg", "cmyk_ycck.rgb", 61, 47},
+    {"cmyk_adobe.jpg", "cmyk_adobe.rgb", 61, 47},
+    {"cmyk_plain.jpg", "cmyk_adobe.rgb", 61, 47},
+    {"one_pixel.jpg", "one_pixel.rgb", 1, 1},
+    // 100 scans are allowed; the file is legal, if wasteful.
+    {"scans_100.jpg", "scans_100.rgb", 8, 8},
+};
 
-class JpegGood : public testing::TestWithParam<GoodCase> {};
+using JpegGood = testing::TestWithParam<GoodCase>;
 
 TEST_P(JpegGood, MatchesReferencePixels) {
   const GoodCase& c = GetParam();
-  const DecodeResult result = QuietDecode(fixtures::Bytes(std::string("jpeg/") + c.file));
+  const DecodeResult result = fixtures::DecodeFixture(DecodeJpeg, std::string("jpeg/") + c.file);
   ASSERT_TRUE(result.recognised);
   ASSERT_TRUE(result.picture);
   const Picture& picture = *result.picture;
@@ -71,52 +63,61 @@ TEST_P(JpegGood, MatchesReferencePixels) {
   EXPECT_TRUE(AllOpaque(picture));
   const std::vector<std::uint8_t> rgb = fixtures::Bytes(std::string("jpeg/") + c.reference);
   ASSERT_EQ(rgb.size(), std::size_t(c.width) * std::size_t(c.height) * 3);
-  EXPECT_LE(MaxDifference(picture, rgb), 2);
+  EXPECT_LE(fixtures::MaxDifference(picture, rgb, 3), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, JpegGood,
-                         testing::Values(GoodCase{"baseline_420.jpg", "baseline_420.rgb", 61, 47},
-                                         GoodCase{"baseline_422.jpg", "baseline_422.rgb", 61, 47},
-                                         GoodCase{"baseline_444.jpg", "baseline_444.rgb", 61, 47},
-                                         GoodCase{"progressive.jpg", "baseline_420.rgb", 61, 47},
-                                         GoodCase{"restart.jpg", "baseline_420.rgb", 61, 47},
-                                         GoodCase{"arithmetic.jpg", "baseline_420.rgb", 61, 47},
-                                         GoodCase{"grey.jpg", "grey.rgb", 61, 47},
-                                         GoodCase{"grey_progressive.jpg", "grey.rgb", 61, 47},
-                                         GoodCase{"rgb.jpg", "rgb.rgb", 61, 47},
-                                         GoodCase{"cmyk_ycck.jpg", "cmyk_ycck.rgb", 61, 47},
-                                         GoodCase{"cmyk_adobe.jpg", "cmyk_adobe.rgb", 61, 47},
-                                         GoodCase{"cmyk_plain.jpg", "cmyk_adobe.rgb", 61, 47},
-                                         GoodCase{"one_pixel.jpg", "one_pixel.rgb", 1, 1},
-                                         // 100 scans are allowed; the file is legal, if wasteful.
-                                         GoodCase{"scans_100.jpg", "scans_100.rgb", 8, 8}));
+INSTANTIATE_TEST_SUITE_P(Fixtures, JpegGood, testing::ValuesIn(kGood));
 
 // The picture store reaches the JPEG decoder with every decoder enabled.
 TEST(Jpeg, LoadsThroughTheStore) {
   const std::optional<Picture> picture = fixtures::Load("jpeg/progressive.jpg");
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->width, 61);
-  EXPECT_EQ(MaxDifference(*picture, fixtures::Bytes("jpeg/baseline_420.rgb")), 0);
+  EXPECT_EQ(fixtures::MaxDifference(*picture, fixtures::Bytes("jpeg/baseline_420.rgb"), 3), 0);
 }
 
 enum class Outcome { NotRecognised, NoPicture, Picture };
 
-struct BadCase {
-  const char* file;
+struct BadCase : fixtures::FileCase {
   Outcome outcome;
   int width = 61;  // of the picture, when there is one
   int height = 47;
 };
 
-std::ostream& operator<<(std::ostream& out, const BadCase& c) {
-  return out << c.file;
-}
+const BadCase kBad[] = {
+    // The data runs out: no picture, however much of it was decoded.
+    {"truncated.jpg", Outcome::NoPicture},
+    {"truncated_progressive.jpg", Outcome::NoPicture},
+    {"truncated_header.jpg", Outcome::NotRecognised},
+    // Damage that libjpeg reads past with a warning keeps the picture.
+    {"bitflip_data.jpg", Outcome::Picture},
+    {"bad_huffman_code.jpg", Outcome::Picture},
+    {"extraneous_bytes.jpg", Outcome::Picture},
+    {"wrong_restart.jpg", Outcome::Picture},
+    {"bitflip_tables.jpg", Outcome::NoPicture},
+    {"zero_width.jpg", Outcome::NotRecognised},
+    // 65500 x 65500 is over the pixel limit and refused before anything is allocated.
+    {"giant.jpg", Outcome::NoPicture},
+    // 16000 x 16000 declared by files of about a kilobyte: the data ends early and the
+    // picture is dropped instead of being filled with grey.
+    {"huge_tiny.jpg", Outcome::NoPicture},
+    {"huge_tiny_eoi.jpg", Outcome::NoPicture},
+    {"huge_tiny_progressive.jpg", Outcome::NoPicture},
+    // An AC scan before any DC scan, whose end-of-band runs cover the picture: libjpeg
+    // warns and decodes flat grey. Kept at 64 x 64; at 8192 x 8192 from 209 bytes it is
+    // refused before anything is allocated.
+    {"eobrun_64.jpg", Outcome::Picture, 64, 64},
+    {"eobrun_8192.jpg", Outcome::NoPicture},
+    {"garbage.jpg", Outcome::NotRecognised},
+    // 600 scans: refused by the scan limit, although libjpeg could decode it.
+    {"scans_600.jpg", Outcome::NoPicture},
+};
 
-class JpegBad : public testing::TestWithParam<BadCase> {};
+using JpegBad = testing::TestWithParam<BadCase>;
 
 TEST_P(JpegBad, GivesTheExpectedOutcomeSilently) {
   const BadCase& c = GetParam();
-  const DecodeResult result = QuietDecode(fixtures::Bytes(std::string("jpeg/") + c.file));
+  const DecodeResult result = fixtures::DecodeFixture(DecodeJpeg, std::string("jpeg/") + c.file);
   EXPECT_EQ(result.recognised, c.outcome != Outcome::NotRecognised);
   EXPECT_EQ(bool(result.picture), c.outcome == Outcome::Picture);
   if (result.picture) {
@@ -124,47 +125,17 @@ TEST_P(JpegBad, GivesTheExpectedOutcomeSilently) {
     EXPECT_EQ(result.picture->height, c.height);
     EXPECT_TRUE(AllOpaque(*result.picture));
   }
-  std::optional<Picture> loaded;
-  EXPECT_EQ(fixtures::OutputDuring([&] { loaded = fixtures::Load(std::string("jpeg/") + c.file); }),
-            "");
-  EXPECT_EQ(bool(loaded), c.outcome == Outcome::Picture);
+  EXPECT_EQ(bool(fixtures::LoadSilently(std::string("jpeg/") + c.file)),
+            c.outcome == Outcome::Picture);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fixtures, JpegBad,
-    testing::Values(
-        // The data runs out: no picture, however much of it was decoded.
-        BadCase{"truncated.jpg", Outcome::NoPicture},
-        BadCase{"truncated_progressive.jpg", Outcome::NoPicture},
-        BadCase{"truncated_header.jpg", Outcome::NotRecognised},
-        // Damage that libjpeg reads past with a warning keeps the picture.
-        BadCase{"bitflip_data.jpg", Outcome::Picture},
-        BadCase{"bad_huffman_code.jpg", Outcome::Picture},
-        BadCase{"extraneous_bytes.jpg", Outcome::Picture},
-        BadCase{"wrong_restart.jpg", Outcome::Picture},
-        BadCase{"bitflip_tables.jpg", Outcome::NoPicture},
-        BadCase{"zero_width.jpg", Outcome::NotRecognised},
-        // 65500 x 65500 is over the pixel limit and refused before anything is allocated.
-        BadCase{"giant.jpg", Outcome::NoPicture},
-        // 16000 x 16000 declared by files of about a kilobyte: the data ends early and the
-        // picture is dropped instead of being filled with grey.
-        BadCase{"huge_tiny.jpg", Outcome::NoPicture},
-        BadCase{"huge_tiny_eoi.jpg", Outcome::NoPicture},
-        BadCase{"huge_tiny_progressive.jpg", Outcome::NoPicture},
-        // An AC scan before any DC scan, whose end-of-band runs cover the picture: libjpeg
-        // warns and decodes flat grey. Kept at 64 x 64; at 8192 x 8192 from 209 bytes it is
-        // refused before anything is allocated.
-        BadCase{"eobrun_64.jpg", Outcome::Picture, 64, 64},
-        BadCase{"eobrun_8192.jpg", Outcome::NoPicture},
-        BadCase{"garbage.jpg", Outcome::NotRecognised},
-        // 600 scans: refused by the scan limit, although libjpeg could decode it.
-        BadCase{"scans_600.jpg", Outcome::NoPicture}));
+INSTANTIATE_TEST_SUITE_P(Fixtures, JpegBad, testing::ValuesIn(kBad));
 
 TEST(Jpeg, ShortFilesAreNotRecognised) {
   const std::vector<std::vector<std::uint8_t>> files = {
       {}, {0xFF}, {0xFF, 0xD8}, {0xFF, 0xD8, 0xFF}, {0xFF, 0xD8, 0xFF, 0xD9}, {0xD8, 0xFF, 0xE0}};
   for (const auto& file : files) {
-    const DecodeResult result = QuietDecode(file);
+    const DecodeResult result = fixtures::DecodeSilently(DecodeJpeg, file);
     EXPECT_FALSE(result.recognised) << file.size() << " bytes";
     EXPECT_FALSE(result.picture);
   }
@@ -173,29 +144,17 @@ TEST(Jpeg, ShortFilesAreNotRecognised) {
 // Every prefix of good files: never a crash, never a word, and no picture, since data that
 // ends early is damage (even when only the end-of-image marker is missing).
 TEST(Jpeg, EveryTruncationGivesNoPicture) {
-  for (const char* name : {"jpeg/progressive.jpg", "jpeg/restart.jpg"}) {
-    const std::vector<std::uint8_t> whole = fixtures::Bytes(name);
-    for (std::size_t size = 0; size < whole.size(); ++size) {
-      const std::vector<std::uint8_t> part(whole.begin(), whole.begin() + std::ptrdiff_t(size));
-      EXPECT_FALSE(QuietDecode(part).picture) << name << ", " << size << " bytes";
-    }
-  }
+  fixtures::ExpectNoPictureFromAnyPrefix(DecodeJpeg, {"jpeg/progressive.jpg", "jpeg/restart.jpg"});
 }
 
 // Any single damaged byte, headers included: a picture or none, silently, and no memory
 // fault (run under the sanitizers).
 TEST(Jpeg, EveryDamagedByteIsSurvived) {
-  for (const char* name : {"jpeg/baseline_420.jpg", "jpeg/progressive.jpg"}) {
-    const std::vector<std::uint8_t> whole = fixtures::Bytes(name);
-    for (std::size_t at = 2; at < whole.size(); ++at) {
-      std::vector<std::uint8_t> file = whole;
-      file[at] ^= 0x5A;
-      const DecodeResult result = QuietDecode(file);
-      if (result.picture) {
-        EXPECT_TRUE(AllOpaque(*result.picture)) << name << ", byte " << at;
-      }
-    }
-  }
+  fixtures::ExpectEveryDamagedByteSurvived(DecodeJpeg,
+                                           {"jpeg/baseline_420.jpg", "jpeg/progressive.jpg"}, 2,
+                                           [](const Picture& picture, const std::string& where) {
+                                             EXPECT_TRUE(AllOpaque(picture)) << where;
+                                           });
 }
 
 }  // namespace

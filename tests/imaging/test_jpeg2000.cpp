@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "fixtures.h"
 #include "imaging/decoders.h"
+#include "tests/imaging/decoder_cases.h"
+#include "tests/imaging/fixtures.h"
 
 namespace {
 
@@ -16,30 +17,7 @@ using imaging::DecodeJpeg2000;
 using imaging::DecodeResult;
 using imaging::Picture;
 
-DecodeResult QuietDecode(const std::vector<std::uint8_t>& file) {
-  DecodeResult result;
-  EXPECT_EQ(fixtures::OutputDuring([&] { result = DecodeJpeg2000(file); }), "");
-  return result;
-}
-
-// The largest difference of any channel, alpha included, from 8-bit R,G,B,A reference rows.
-int MaxDifference(const Picture& picture, const std::vector<std::uint8_t>& rgba) {
-  int worst = 0;
-  for (int y = 0; y < picture.height; ++y) {
-    for (int x = 0; x < picture.width; ++x) {
-      const std::uint32_t pixel = picture.row(y)[x];
-      const std::size_t at = (std::size_t(y) * std::size_t(picture.width) + std::size_t(x)) * 4;
-      const int got[4] = {int(pixel >> 16) & 0xFF, int(pixel >> 8) & 0xFF, int(pixel) & 0xFF,
-                          int(pixel >> 24)};
-      for (std::size_t c = 0; c < 4; ++c)
-        worst = std::max(worst, std::abs(got[c] - int(rgba[at + c])));
-    }
-  }
-  return worst;
-}
-
-struct GoodCase {
-  const char* file;
+struct GoodCase : fixtures::FileCase {
   const char* reference;  // 8-bit R,G,B,A
   int width;
   int height;
@@ -47,15 +25,31 @@ struct GoodCase {
   int tolerance;
 };
 
-std::ostream& operator<<(std::ostream& out, const GoodCase& c) {
-  return out << c.file;
-}
+// Lossless files are compared exactly with the pattern they code; the lossy one with
+// ImageMagick's reading of it.
+const GoodCase kGood[] = {
+    {"grey.j2k", "grey.rgba", 37, 29, false, 0},
+    {"grey_alpha.j2k", "grey_alpha.rgba", 37, 29, true, 0},
+    {"rgb.j2k", "rgb.rgba", 37, 29, false, 0},
+    {"rgba.j2k", "rgba.rgba", 37, 29, true, 0},
+    {"tiled.j2k", "rgb.rgba", 37, 29, false, 0},
+    // Chroma planes of half width and height, each sample repeated.
+    {"subsampled.j2k", "subsampled.rgba", 38, 30, false, 0},
+    // Four planes of four different sizes.
+    {"subsampled_rgba.j2k", "subsampled_rgba.rgba", 36, 30, true, 0},
+    // Image origin (5, 3) on the reference grid, planes subsampled by 2.
+    {"offset.j2k", "offset.rgba", 38, 30, false, 0},
+    {"grey12.j2k", "grey12.rgba", 37, 29, false, 0},
+    {"rgb16_signed.j2k", "rgb16_signed.rgba", 37, 29, false, 0},
+    {"lossy.j2k", "lossy.rgba", 37, 29, false, 2},
+};
 
-class Jpeg2000Good : public testing::TestWithParam<GoodCase> {};
+using Jpeg2000Good = testing::TestWithParam<GoodCase>;
 
 TEST_P(Jpeg2000Good, MatchesReferencePixels) {
   const GoodCase& c = GetParam();
-  const DecodeResult result = QuietDecode(fixtures::Bytes(std::string("jpeg2000/") + c.file));
+  const DecodeResult result =
+      fixtures::DecodeFixture(DecodeJpeg2000, std::string("jpeg2000/") + c.file);
   ASSERT_TRUE(result.recognised);
   ASSERT_TRUE(result.picture);
   const Picture& picture = *result.picture;
@@ -64,126 +58,94 @@ TEST_P(Jpeg2000Good, MatchesReferencePixels) {
   EXPECT_EQ(picture.alpha, c.alpha);
   const std::vector<std::uint8_t> rgba = fixtures::Bytes(std::string("jpeg2000/") + c.reference);
   ASSERT_EQ(rgba.size(), std::size_t(c.width) * std::size_t(c.height) * 4);
-  EXPECT_LE(MaxDifference(picture, rgba), c.tolerance);
+  EXPECT_LE(fixtures::MaxDifference(picture, rgba, 4), c.tolerance);
 }
 
-// Lossless files are compared exactly with the pattern they code; the lossy one with
-// ImageMagick's reading of it.
-INSTANTIATE_TEST_SUITE_P(
-    Fixtures, Jpeg2000Good,
-    testing::Values(GoodCase{"grey.j2k", "grey.rgba", 37, 29, false, 0},
-                    GoodCase{"grey_alpha.j2k", "grey_alpha.rgba", 37, 29, true, 0},
-                    GoodCase{"rgb.j2k", "rgb.rgba", 37, 29, false, 0},
-                    GoodCase{"rgba.j2k", "rgba.rgba", 37, 29, true, 0},
-                    GoodCase{"tiled.j2k", "rgb.rgba", 37, 29, false, 0},
-                    // Chroma planes of half width and height, each sample repeated.
-                    GoodCase{"subsampled.j2k", "subsampled.rgba", 38, 30, false, 0},
-                    // Four planes of four different sizes.
-                    GoodCase{"subsampled_rgba.j2k", "subsampled_rgba.rgba", 36, 30, true, 0},
-                    // Image origin (5, 3) on the reference grid, planes subsampled by 2.
-                    GoodCase{"offset.j2k", "offset.rgba", 38, 30, false, 0},
-                    GoodCase{"grey12.j2k", "grey12.rgba", 37, 29, false, 0},
-                    GoodCase{"rgb16_signed.j2k", "rgb16_signed.rgba", 37, 29, false, 0},
-                    GoodCase{"lossy.j2k", "lossy.rgba", 37, 29, false, 2}));
+INSTANTIATE_TEST_SUITE_P(Fixtures, Jpeg2000Good, testing::ValuesIn(kGood));
 
 TEST(Jpeg2000, LoadsThroughTheStore) {
   const std::optional<Picture> picture = fixtures::Load("jpeg2000/rgba.j2k");
   ASSERT_TRUE(picture);
-  EXPECT_EQ(MaxDifference(*picture, fixtures::Bytes("jpeg2000/rgba.rgba")), 0);
+  EXPECT_EQ(fixtures::MaxDifference(*picture, fixtures::Bytes("jpeg2000/rgba.rgba"), 4), 0);
 }
 
 // The same code stream in a JP2 box container is no raw code stream, and no other decoder
 // takes it either.
 TEST(Jpeg2000, Jp2ContainerGivesNoPicture) {
-  EXPECT_FALSE(QuietDecode(fixtures::Bytes("jpeg2000/container.jp2")).recognised);
-  std::optional<Picture> loaded;
-  EXPECT_EQ(fixtures::OutputDuring([&] { loaded = fixtures::Load("jpeg2000/container.jp2"); }), "");
-  EXPECT_FALSE(loaded);
+  EXPECT_FALSE(fixtures::DecodeFixture(DecodeJpeg2000, "jpeg2000/container.jp2").recognised);
+  EXPECT_FALSE(fixtures::LoadSilently("jpeg2000/container.jp2"));
 }
 
 TEST(Jpeg2000, OnlyTheCodeStreamSignatureIsRecognised) {
   const std::vector<std::vector<std::uint8_t>> files = {
       {}, {0xFF, 0x4F, 0xFF}, {0xFF, 0x4F, 0xFF, 0x52}, {0xFF, 0xD8, 0xFF, 0xE0}};
-  for (const auto& file : files) EXPECT_FALSE(QuietDecode(file).recognised) << file.size();
-  EXPECT_TRUE(QuietDecode({0xFF, 0x4F, 0xFF, 0x51}).recognised);
+  for (const auto& file : files)
+    EXPECT_FALSE(fixtures::DecodeSilently(DecodeJpeg2000, file).recognised) << file.size();
+  EXPECT_TRUE(fixtures::DecodeSilently(DecodeJpeg2000, {0xFF, 0x4F, 0xFF, 0x51}).recognised);
 }
 
 enum class Outcome { NoPicture, Picture };
 
-struct BadCase {
-  const char* file;
+struct BadCase : fixtures::FileCase {
   Outcome outcome;
 };
 
-std::ostream& operator<<(std::ostream& out, const BadCase& c) {
-  return out << c.file;
-}
+const BadCase kBad[] = {
+    // A code stream that ends early is damage, even where OpenJPEG could show a part.
+    {"truncated.j2k", Outcome::NoPicture},
+    {"truncated_lossy.j2k", Outcome::NoPicture},
+    {"truncated_header.j2k", Outcome::NoPicture},
+    // Flipped bits in the packet data decode to a (wrong) picture.
+    {"bitflip.j2k", Outcome::Picture},
+    {"zero_width.j2k", Outcome::NoPicture},
+    // 100000 x 100000: over the pixel limit.
+    {"giant.j2k", Outcome::NoPicture},
+    // 16000 x 16000 and a legal flat 8192 x 8192 picture in files of 150 bytes: more
+    // samples than such a file can describe.
+    {"huge_tiny.j2k", Outcome::NoPicture},
+    {"flat_8192.j2k", Outcome::NoPicture},
+    // 256 million one-pixel tiles.
+    {"tiny_tiles.j2k", Outcome::NoPicture},
+    // One-sample code-blocks: OpenJPEG decodes these in 670 MB; refused beforehand,
+    // whether the main header or a tile-part header asks for them.
+    {"small_blocks.j2k", Outcome::NoPicture},
+    {"small_blocks_tile.j2k", Outcome::NoPicture},
+    // 65535 layers over nine tiles: half a million packets a tile to visit, from a file
+    // that codes one layer.
+    {"layers_65535.j2k", Outcome::NoPicture},
+    {"five.j2k", Outcome::NoPicture},
+    {"precision24.j2k", Outcome::NoPicture},
+    {"garbage.j2k", Outcome::NoPicture},
+};
 
-class Jpeg2000Bad : public testing::TestWithParam<BadCase> {};
+using Jpeg2000Bad = testing::TestWithParam<BadCase>;
 
 TEST_P(Jpeg2000Bad, GivesTheExpectedOutcomeSilently) {
   const BadCase& c = GetParam();
-  const DecodeResult result = QuietDecode(fixtures::Bytes(std::string("jpeg2000/") + c.file));
+  const DecodeResult result =
+      fixtures::DecodeFixture(DecodeJpeg2000, std::string("jpeg2000/") + c.file);
   EXPECT_TRUE(result.recognised);
   EXPECT_EQ(bool(result.picture), c.outcome == Outcome::Picture);
-  std::optional<Picture> loaded;
-  EXPECT_EQ(
-      fixtures::OutputDuring([&] { loaded = fixtures::Load(std::string("jpeg2000/") + c.file); }),
-      "");
-  EXPECT_EQ(bool(loaded), c.outcome == Outcome::Picture);
+  EXPECT_EQ(bool(fixtures::LoadSilently(std::string("jpeg2000/") + c.file)),
+            c.outcome == Outcome::Picture);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fixtures, Jpeg2000Bad,
-    testing::Values(
-        // A code stream that ends early is damage, even where OpenJPEG could show a part.
-        BadCase{"truncated.j2k", Outcome::NoPicture},
-        BadCase{"truncated_lossy.j2k", Outcome::NoPicture},
-        BadCase{"truncated_header.j2k", Outcome::NoPicture},
-        // Flipped bits in the packet data decode to a (wrong) picture.
-        BadCase{"bitflip.j2k", Outcome::Picture}, BadCase{"zero_width.j2k", Outcome::NoPicture},
-        // 100000 x 100000: over the pixel limit.
-        BadCase{"giant.j2k", Outcome::NoPicture},
-        // 16000 x 16000 and a legal flat 8192 x 8192 picture in files of 150 bytes: more
-        // samples than such a file can describe.
-        BadCase{"huge_tiny.j2k", Outcome::NoPicture}, BadCase{"flat_8192.j2k", Outcome::NoPicture},
-        // 256 million one-pixel tiles.
-        BadCase{"tiny_tiles.j2k", Outcome::NoPicture},
-        // One-sample code-blocks: OpenJPEG decodes these in 670 MB; refused beforehand,
-        // whether the main header or a tile-part header asks for them.
-        BadCase{"small_blocks.j2k", Outcome::NoPicture},
-        BadCase{"small_blocks_tile.j2k", Outcome::NoPicture},
-        // 65535 layers over nine tiles: half a million packets a tile to visit, from a file
-        // that codes one layer.
-        BadCase{"layers_65535.j2k", Outcome::NoPicture}, BadCase{"five.j2k", Outcome::NoPicture},
-        BadCase{"precision24.j2k", Outcome::NoPicture},
-        BadCase{"garbage.j2k", Outcome::NoPicture}));
+INSTANTIATE_TEST_SUITE_P(Fixtures, Jpeg2000Bad, testing::ValuesIn(kBad));
 
 // Every prefix of good code streams: silent, and no picture short of the whole stream.
 TEST(Jpeg2000, EveryTruncationGivesNoPicture) {
-  for (const char* name : {"jpeg2000/rgb.j2k", "jpeg2000/lossy.j2k", "jpeg2000/tiled.j2k"}) {
-    const std::vector<std::uint8_t> whole = fixtures::Bytes(name);
-    for (std::size_t size = 0; size < whole.size(); ++size) {
-      const std::vector<std::uint8_t> part(whole.begin(), whole.begin() + std::ptrdiff_t(size));
-      EXPECT_FALSE(QuietDecode(part).picture) << name << ", " << size << " bytes";
-    }
-  }
+  fixtures::ExpectNoPictureFromAnyPrefix(
+      DecodeJpeg2000, {"jpeg2000/rgb.j2k", "jpeg2000/lossy.j2k", "jpeg2000/tiled.j2k"});
 }
 
 // Any single damaged byte, headers included: a picture or none, silently, and no memory
 // fault (run under the sanitizers).
 TEST(Jpeg2000, EveryDamagedByteIsSurvived) {
-  for (const char* name : {"jpeg2000/subsampled_rgba.j2k", "jpeg2000/tiled.j2k"}) {
-    const std::vector<std::uint8_t> whole = fixtures::Bytes(name);
-    for (std::size_t at = 4; at < whole.size(); ++at) {
-      std::vector<std::uint8_t> file = whole;
-      file[at] ^= 0x5A;
-      const DecodeResult result = QuietDecode(file);
-      if (result.picture) {
-        EXPECT_GT(result.picture->width, 0);
-      }
-    }
-  }
+  fixtures::ExpectEveryDamagedByteSurvived(DecodeJpeg2000,
+                                           {"jpeg2000/subsampled_rgba.j2k", "jpeg2000/tiled.j2k"},
+                                           4, [](const Picture& picture, const std::string& where) {
+                                             EXPECT_GT(picture.width, 0) << where;
+                                           });
 }
 
 }  // namespace

@@ -8,20 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "fixtures.h"
 #include "imaging/decoders.h"
+#include "tests/imaging/decoder_cases.h"
+#include "tests/imaging/fixtures.h"
+#include "tests/png_crc.h"
 
 namespace {
 
 using imaging::Picture;
 
-struct Good {
-  const char* name;
-  const char* expected;  // the .rgba file, when it is not the one of the same name
-  bool alpha;
-};
-
-const Good kGood[] = {
+const fixtures::GoodFile kGood[] = {
     {"rgb8", nullptr, false},
     {"rgba8", nullptr, true},
     {"grey8", nullptr, false},
@@ -42,30 +38,16 @@ const Good kGood[] = {
     {"rgb8_ancillary_crc", "rgb8", false},  // libpng only warns about it
 };
 
-class PngGood : public testing::TestWithParam<Good> {};
+using PngGood = testing::TestWithParam<fixtures::GoodFile>;
 
 TEST_P(PngGood, DecodesExactPixels) {
-  const Good& good = GetParam();
-  const std::optional<Picture> picture =
-      fixtures::LoadSilently(std::string("png/") + good.name + ".png");
-  ASSERT_TRUE(picture);
-  EXPECT_EQ(picture->width, 19);
-  EXPECT_EQ(picture->height, 11);
-  EXPECT_EQ(picture->alpha, good.alpha);
-  fixtures::ExpectRgbaPixels(
-      *picture,
-      fixtures::Bytes(std::string("png/") + (good.expected ? good.expected : good.name) + ".rgba"));
+  fixtures::ExpectGoodFile("png", ".png", GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, PngGood, testing::ValuesIn(kGood),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fixtures, PngGood, testing::ValuesIn(kGood), fixtures::RowName());
 
-struct Bad {
-  const char* name;
-  bool recognised;  // by the PNG decoder, which then stops the search for a format
-};
-
-const Bad kBad[] = {
+// Whether the PNG decoder recognises the file, which then stops the search for a format.
+const fixtures::BadFile kBad[] = {
     {"truncated_idat", true},
     {"truncated_header", false},
     {"crc_error", true},
@@ -79,43 +61,15 @@ const Bad kBad[] = {
     {"garbage_after_signature", false},
 };
 
-class PngBad : public testing::TestWithParam<Bad> {};
+using PngBad = testing::TestWithParam<fixtures::BadFile>;
 
 TEST_P(PngBad, GivesNoPicture) {
-  const Bad& bad = GetParam();
-  const std::string fixture = std::string("png/bad_") + bad.name + ".png";
-  EXPECT_FALSE(fixtures::LoadSilently(fixture));
-  const std::vector<std::uint8_t> bytes = fixtures::Bytes(fixture);
-  imaging::DecodeResult result;
-  EXPECT_EQ(fixtures::OutputDuring([&] { result = imaging::DecodePng(bytes); }), "");
-  EXPECT_EQ(result.recognised, bad.recognised);
-  EXPECT_FALSE(result.picture);
+  const fixtures::BadFile& bad = GetParam();
+  fixtures::ExpectBadFile(std::string("png/bad_") + bad.name + ".png", imaging::DecodePng,
+                          bad.recognised);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, PngBad, testing::ValuesIn(kBad),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-std::uint32_t Crc(const std::uint8_t* data, std::size_t size) {
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (std::size_t i = 0; i < size; ++i) {
-    crc ^= data[i];
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
-// Gives every chunk its right CRC again, so that damage reaches the decoder behind the check.
-void FixCrcs(std::vector<std::uint8_t>& png) {
-  std::size_t at = 8;
-  while (png.size() - at >= 12) {
-    const std::size_t length =
-        std::size_t(png[at]) << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3];
-    if (length > png.size() - at - 12) break;
-    const std::uint32_t crc = Crc(&png[at + 4], length + 4);
-    for (int i = 0; i < 4; ++i) png[at + 8 + length + i] = std::uint8_t(crc >> (24 - 8 * i));
-    at += length + 12;
-  }
-}
+INSTANTIATE_TEST_SUITE_P(Fixtures, PngBad, testing::ValuesIn(kBad), fixtures::RowName());
 
 #if !defined(__SANITIZE_ADDRESS__)
 // The silence checks would see a message.
@@ -128,25 +82,19 @@ TEST(PngDamage, SilenceChecksSeeOutput) {
 // Random damage to every good file, with and without repaired CRCs: a picture or none,
 // never a crash or a message.
 TEST(PngDamage, MutatedFilesDecodeSilently) {
-  std::mt19937 random(1234);
-  imaging::EnableAllDecoders();
-  for (const Good& good : kGood) {
-    const std::vector<std::uint8_t> original =
-        fixtures::Bytes(std::string("png/") + good.name + ".png");
-    for (int round = 0; round < 60; ++round) {
-      std::vector<std::uint8_t> file = original;
-      const int flips = 1 + int(random() % 4);
-      for (int i = 0; i < flips; ++i) file[8 + random() % (file.size() - 8)] ^= 1u << random() % 8;
-      if (round % 5 == 0) file.resize(8 + random() % (file.size() - 8));
-      if (round % 2 == 0) FixCrcs(file);
-      std::optional<Picture> picture;
-      ASSERT_EQ(fixtures::OutputDuring([&] { picture = imaging::DecodePicture(file); }), "")
-          << good.name << " round " << round;
-      if (picture) {
-        EXPECT_LE(std::uint64_t(picture->width) * picture->height, 1u << 20);
-      }
-    }
-  }
+  fixtures::ExpectRandomDamageSurvived(
+      fixtures::Paths("png", ".png", kGood),
+      {.seed = 1234,
+       .rounds = 60,
+       .keep = 8,
+       .mend =
+           [](int round, std::vector<std::uint8_t>& file) {
+             if (round % 2 == 0) fixtures::MendChunkCrcs(file);
+           },
+       .check =
+           [](const Picture& picture) {
+             EXPECT_LE(std::uint64_t(picture.width) * picture.height, 1u << 20);
+           }});
 }
 
 }  // namespace

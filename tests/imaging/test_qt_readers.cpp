@@ -1,8 +1,8 @@
 // BMP and icon files, read through Qt's readers.
 #include <gtest/gtest.h>
 
-#include "fixtures.h"
 #include "imaging/decoders.h"
+#include "tests/imaging/fixtures.h"
 
 namespace {
 

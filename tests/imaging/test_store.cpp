@@ -1,8 +1,8 @@
 // The picture store: numbers, pixels, release.
 #include <gtest/gtest.h>
 
-#include "fixtures.h"
 #include "imaging/store.h"
+#include "tests/imaging/fixtures.h"
 
 namespace {
 

@@ -9,20 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "fixtures.h"
 #include "imaging/decoders.h"
+#include "tests/imaging/decoder_cases.h"
+#include "tests/imaging/fixtures.h"
 
 namespace {
 
 using imaging::Picture;
 
-struct Good {
-  const char* name;
-  const char* expected;  // the .rgba file, when it is not the one of the same name
-  bool alpha;
-};
-
-const Good kGood[] = {
+const fixtures::GoodFile kGood[] = {
     {"t2_16_bottom", nullptr, false},  // the alpha bit of 16-bit pixels is not kept
     {"t2_16_top", nullptr, false},
     {"t2_24_bottom", nullptr, false},
@@ -43,30 +38,16 @@ const Good kGood[] = {
     {"im_t10_24", nullptr, false},
 };
 
-class TgaGood : public testing::TestWithParam<Good> {};
+using TgaGood = testing::TestWithParam<fixtures::GoodFile>;
 
 TEST_P(TgaGood, DecodesExactPixels) {
-  const Good& good = GetParam();
-  const std::optional<Picture> picture =
-      fixtures::LoadSilently(std::string("tga/") + good.name + ".tga");
-  ASSERT_TRUE(picture);
-  EXPECT_EQ(picture->width, 19);
-  EXPECT_EQ(picture->height, 11);
-  EXPECT_EQ(picture->alpha, good.alpha);
-  fixtures::ExpectRgbaPixels(
-      *picture,
-      fixtures::Bytes(std::string("tga/") + (good.expected ? good.expected : good.name) + ".rgba"));
+  fixtures::ExpectGoodFile("tga", ".tga", GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, TgaGood, testing::ValuesIn(kGood),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fixtures, TgaGood, testing::ValuesIn(kGood), fixtures::RowName());
 
-struct Bad {
-  const char* name;
-  bool recognised;  // by the TGA decoder
-};
-
-const Bad kBad[] = {
+// Whether the TGA decoder recognises the file.
+const fixtures::BadFile kBad[] = {
     {"type1_colour_mapped", false},
     {"type3_grey", false},
     {"bad_short_header", false},
@@ -84,19 +65,15 @@ const Bad kBad[] = {
     {"bad_rle_raw_past_end", true},
 };
 
-class TgaBad : public testing::TestWithParam<Bad> {};
+using TgaBad = testing::TestWithParam<fixtures::BadFile>;
 
 TEST_P(TgaBad, GivesNoPicture) {
-  const Bad& bad = GetParam();
-  const std::string fixture = std::string("tga/") + bad.name + ".tga";
-  EXPECT_FALSE(fixtures::LoadSilently(fixture));
-  const imaging::DecodeResult result = imaging::DecodeTga(fixtures::Bytes(fixture));
-  EXPECT_EQ(result.recognised, bad.recognised);
-  EXPECT_FALSE(result.picture);
+  const fixtures::BadFile& bad = GetParam();
+  fixtures::ExpectBadFile(std::string("tga/") + bad.name + ".tga", imaging::DecodeTga,
+                          bad.recognised);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, TgaBad, testing::ValuesIn(kBad),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fixtures, TgaBad, testing::ValuesIn(kBad), fixtures::RowName());
 
 // Builds a 2 x 2 RLE file, bottom row first, from the packets given.
 std::vector<std::uint8_t> Rle2x2(std::initializer_list<std::uint8_t> packets) {
@@ -109,13 +86,13 @@ std::vector<std::uint8_t> Rle2x2(std::initializer_list<std::uint8_t> packets) {
 // after the last packet is ignored.
 TEST(TgaRle, PacketsMayCrossRowEnds) {
   const auto check = [](const std::vector<std::uint8_t>& file,
-                        std::array<std::uint32_t, 4> top_then_bottom) {
+                        std::array<std::uint32_t, 4> topThenBottom) {
     const std::optional<Picture> picture = imaging::DecodeTga(file).picture;
     ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->row(0)[0], top_then_bottom[0]);
-    EXPECT_EQ(picture->row(0)[1], top_then_bottom[1]);
-    EXPECT_EQ(picture->row(1)[0], top_then_bottom[2]);
-    EXPECT_EQ(picture->row(1)[1], top_then_bottom[3]);
+    EXPECT_EQ(picture->row(0)[0], topThenBottom[0]);
+    EXPECT_EQ(picture->row(0)[1], topThenBottom[1]);
+    EXPECT_EQ(picture->row(1)[0], topThenBottom[2]);
+    EXPECT_EQ(picture->row(1)[1], topThenBottom[3]);
   };
   const std::uint32_t blue = imaging::Rgb(0, 0, 255), red = imaging::Rgb(255, 0, 0);
   check(Rle2x2({0x83, 255, 0, 0}), {blue, blue, blue, blue});
@@ -127,21 +104,8 @@ TEST(TgaRle, PacketsMayCrossRowEnds) {
 
 // Random damage to every good file: a picture or none, never a crash or a message.
 TEST(TgaDamage, MutatedFilesDecodeSilently) {
-  std::mt19937 random(2468);
-  imaging::EnableAllDecoders();
-  for (const Good& good : kGood) {
-    const std::vector<std::uint8_t> original =
-        fixtures::Bytes(std::string("tga/") + good.name + ".tga");
-    for (int round = 0; round < 80; ++round) {
-      std::vector<std::uint8_t> file = original;
-      const int flips = 1 + int(random() % 4);
-      for (int i = 0; i < flips; ++i) file[random() % file.size()] ^= 1u << random() % 8;
-      if (round % 5 == 0) file.resize(random() % file.size());
-      std::optional<Picture> picture;
-      ASSERT_EQ(fixtures::OutputDuring([&] { picture = imaging::DecodePicture(file); }), "")
-          << good.name << " round " << round;
-    }
-  }
+  fixtures::ExpectRandomDamageSurvived(fixtures::Paths("tga", ".tga", kGood),
+                                       {.seed = 2468, .rounds = 80, .keep = 0});
 }
 
 }  // namespace

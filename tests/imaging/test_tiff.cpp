@@ -9,21 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "fixtures.h"
 #include "imaging/decoders.h"
+#include "tests/imaging/decoder_cases.h"
+#include "tests/imaging/fixtures.h"
 
 namespace {
 
 using imaging::Picture;
 
-struct Good {
-  const char* name;
-  const char* expected;  // the .rgba file
-  bool alpha;
-  int tolerance = 0;
-};
-
-const Good kGood[] = {
+const fixtures::GoodFile kGood[] = {
     {"rgb_none", "rgb", false},
     {"rgb_lzw", "rgb", false},
     {"rgb_lzw_predictor", "rgb", false},
@@ -41,29 +35,16 @@ const Good kGood[] = {
     {"bilevel_g4", "bilevel", false},
 };
 
-class TiffGood : public testing::TestWithParam<Good> {};
+using TiffGood = testing::TestWithParam<fixtures::GoodFile>;
 
 TEST_P(TiffGood, DecodesThePixels) {
-  const Good& good = GetParam();
-  const std::optional<Picture> picture =
-      fixtures::LoadSilently(std::string("tiff/") + good.name + ".tif");
-  ASSERT_TRUE(picture);
-  EXPECT_EQ(picture->width, 19);
-  EXPECT_EQ(picture->height, 11);
-  EXPECT_EQ(picture->alpha, good.alpha);
-  fixtures::ExpectRgbaPixels(
-      *picture, fixtures::Bytes(std::string("tiff/") + good.expected + ".rgba"), good.tolerance);
+  fixtures::ExpectGoodFile("tiff", ".tif", GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, TiffGood, testing::ValuesIn(kGood),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fixtures, TiffGood, testing::ValuesIn(kGood), fixtures::RowName());
 
-struct Bad {
-  const char* name;
-  bool recognised;  // by the TIFF decoder, which then stops the search for a format
-};
-
-const Bad kBad[] = {
+// Whether the TIFF decoder recognises the file, which then stops the search for a format.
+const fixtures::BadFile kBad[] = {
     {"ojpeg", false},          // compression 6
     {"old_deflate", false},    // compression 32946
     {"bad_truncated", false},  // the directory is cut off: libtiff cannot open it
@@ -77,21 +58,15 @@ const Bad kBad[] = {
     {"bad_garbage_after_signature", false},
 };
 
-class TiffBad : public testing::TestWithParam<Bad> {};
+using TiffBad = testing::TestWithParam<fixtures::BadFile>;
 
 TEST_P(TiffBad, GivesNoPicture) {
-  const Bad& bad = GetParam();
-  const std::string fixture = std::string("tiff/") + bad.name + ".tif";
-  EXPECT_FALSE(fixtures::LoadSilently(fixture));
-  const std::vector<std::uint8_t> bytes = fixtures::Bytes(fixture);
-  imaging::DecodeResult result;
-  EXPECT_EQ(fixtures::OutputDuring([&] { result = imaging::DecodeTiff(bytes); }), "");
-  EXPECT_EQ(result.recognised, bad.recognised);
-  EXPECT_FALSE(result.picture);
+  const fixtures::BadFile& bad = GetParam();
+  fixtures::ExpectBadFile(std::string("tiff/") + bad.name + ".tif", imaging::DecodeTiff,
+                          bad.recognised);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, TiffBad, testing::ValuesIn(kBad),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fixtures, TiffBad, testing::ValuesIn(kBad), fixtures::RowName());
 
 // Damaged JPEG data only makes libjpeg warn: whatever it makes of it, it does so quietly.
 TEST(TiffDamage, FlippedJpegDataIsQuiet) {
@@ -100,21 +75,8 @@ TEST(TiffDamage, FlippedJpegDataIsQuiet) {
 
 // Random damage to every good file: a picture or none, never a crash or a message.
 TEST(TiffDamage, MutatedFilesDecodeSilently) {
-  std::mt19937 random(4321);
-  imaging::EnableAllDecoders();
-  for (const Good& good : kGood) {
-    const std::vector<std::uint8_t> original =
-        fixtures::Bytes(std::string("tiff/") + good.name + ".tif");
-    for (int round = 0; round < 80; ++round) {
-      std::vector<std::uint8_t> file = original;
-      const int flips = 1 + int(random() % 4);
-      for (int i = 0; i < flips; ++i) file[4 + random() % (file.size() - 4)] ^= 1u << random() % 8;
-      if (round % 5 == 0) file.resize(4 + random() % (file.size() - 4));
-      std::optional<Picture> picture;
-      ASSERT_EQ(fixtures::OutputDuring([&] { picture = imaging::DecodePicture(file); }), "")
-          << good.name << " round " << round;
-    }
-  }
+  fixtures::ExpectRandomDamageSurvived(fixtures::Paths("tiff", ".tif", kGood),
+                                       {.seed = 4321, .rounds = 80, .keep = 4});
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include <functional>
 #include <random>
 
-#include "imaging/sniff.h"
+#include "imaging/loader.h"
 #include "zonemap_test.h"
 
 namespace {

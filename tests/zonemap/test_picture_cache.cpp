@@ -11,7 +11,7 @@
 
 #include "file_faults.h"
 #include "gui/gui.h"
-#include "imaging/sniff.h"
+#include "imaging/loader.h"
 #include "zonemap/tint.h"
 #include "zonemap_test.h"
 

@@ -1,4 +1,4 @@
-#include "imaging/sniff.h"
+#include "imaging/loader.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,8 +1,8 @@
 // Finding the format from the content, and the enabled decoders.
 #include <gtest/gtest.h>
 
-#include "fixtures.h"
-#include "imaging/sniff.h"
+#include "imaging/loader.h"
+#include "tests/imaging/fixtures.h"
 
 namespace {
 
