@@ -5,8 +5,8 @@
 #include "app/code_lines.h"
 #include "app/control_numbers.h"
 #include "app/load_picture.h"
-#include "zonemap/area_list.h"
-#include "zonemap/control.h"
+#include "zonemap/internal/area_list.h"
+#include "zonemap/internal/control.h"
 
 namespace editor {
 namespace {

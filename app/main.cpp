@@ -5,7 +5,7 @@
 #include "gui/gui.h"
 #include "imaging/sniff.h"
 #include "imaging/store.h"
-#include "zonemap/area_list.h"
+#include "zonemap/internal/area_list.h"
 
 int main(int argc, char** argv) {
   gui::Init(argc, argv);

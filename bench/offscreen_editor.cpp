@@ -9,8 +9,8 @@
 #include "app/gestures.h"
 #include "app/main_window.h"
 #include "gui/gui.h"
-#include "zonemap/area_list.h"
-#include "zonemap/control.h"
+#include "zonemap/internal/area_list.h"
+#include "zonemap/internal/control.h"
 
 namespace bench {
 

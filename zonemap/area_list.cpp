@@ -1,4 +1,4 @@
-#include "zonemap/area_list.h"
+#include "zonemap/internal/area_list.h"
 
 #include <cmath>
 

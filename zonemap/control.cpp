@@ -1,12 +1,12 @@
 // Creating, freeing and resetting picture controls.
-#include "zonemap/control.h"
+#include "zonemap/internal/control.h"
 
 #include <map>
 #include <memory>
 
 #include "gui/gui.h"
 #include "imaging/picture_view.h"
-#include "zonemap/area_list.h"
+#include "zonemap/internal/area_list.h"
 
 namespace zonemap {
 namespace {

@@ -3,9 +3,9 @@
 
 #include "gui/gui.h"
 #include "imaging/picture_view.h"
-#include "zonemap/area_list.h"
-#include "zonemap/control.h"
-#include "zonemap/tint.h"
+#include "zonemap/internal/area_list.h"
+#include "zonemap/internal/control.h"
+#include "zonemap/internal/tint.h"
 
 int ZonemapGadget_Highlight(int gadget, std::int32_t id) {
   ZonemapControl* record = zonemap::Record(gadget);

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "gui/gui.h"
-#include "zonemap/area_list.h"
-#include "zonemap/control.h"
-#include "zonemap/tint.h"
+#include "zonemap/internal/area_list.h"
+#include "zonemap/internal/control.h"
+#include "zonemap/internal/tint.h"
 
 namespace zonemap {
 namespace {

@@ -16,8 +16,8 @@
 #include "app/main_window.h"
 #include "gui/gui.h"
 #include "imaging/store.h"
-#include "zonemap/area_list.h"
-#include "zonemap/control.h"
+#include "zonemap/internal/area_list.h"
+#include "zonemap/internal/control.h"
 
 namespace app_test {
 

@@ -12,7 +12,7 @@
 #include "file_faults.h"
 #include "gui/gui.h"
 #include "imaging/sniff.h"
-#include "zonemap/tint.h"
+#include "zonemap/internal/tint.h"
 #include "zonemap_test.h"
 
 namespace {

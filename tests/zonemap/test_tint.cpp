@@ -1,5 +1,5 @@
 // Tinting the pixels inside a region of areas.
-#include "zonemap/tint.h"
+#include "zonemap/internal/tint.h"
 #include "zonemap_test.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include <QTemporaryDir>
 
 #include "imaging/store.h"
-#include "zonemap/area_list.h"
-#include "zonemap/control.h"
+#include "zonemap/internal/area_list.h"
+#include "zonemap/internal/control.h"
 #include "zonemap/zonemap.h"
 
 namespace zonemap_test {

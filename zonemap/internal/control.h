@@ -5,7 +5,7 @@
 #include <string>
 
 #include "imaging/store.h"
-#include "zonemap/picture_cache.h"
+#include "zonemap/internal/picture_cache.h"
 
 struct ZonemapControl {
   int gadget = 0;
