@@ -120,7 +120,7 @@ void HandleRelease(EditorState& state, QPoint cursor) {
   } else if (gui::ControlState(kDeleteOption)) {
     Delete(state);
   }
-  zonemap::ResetAndHighlight(kPictureControl, kAreaId);
+  ZonemapGadget_ResetAndHighlight(kPictureControl, kAreaId);
   gui::SetPictureOutline(kPictureControl, {});
   state.endGesture();
 }

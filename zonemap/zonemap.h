@@ -49,3 +49,8 @@ int ZonemapGadget_Highlight(int gadget, std::int32_t id);
 // The first area of the list, of any gadget and id, that contains (x, y); none when the
 // control does not exist.
 ZonemapHit ZonemapGadget_AreaAt(int gadget, std::int32_t id, std::int32_t x, std::int32_t y);
+// Shows what ZonemapGadget_ResetImage followed by ZonemapGadget_Highlight(gadget, id) shows,
+// in one step: while the untinted picture is kept and one pass of the same tint is shown,
+// only the areas that came or went since that pass are restored, tinted and repainted.
+// 1 when done, 0 when the control does not exist.
+int ZonemapGadget_ResetAndHighlight(int gadget, std::int32_t id);

@@ -207,7 +207,7 @@ TEST_F(MemoryLimit, LoadsAndGesturesGiveNoPicture) {
       ExpectEndedWell(RunLimited(headroom, [&] {
         ZonemapGadget(Use(18), 300, 10, 0, 0, file, 1, 0);
         ZonemapGadget_AddArea(18, 19, 1000, 1000, 50, 50, 0, 10);
-        zonemap::ResetAndHighlight(18, 19);
+        ZonemapGadget_ResetAndHighlight(18, 19);
         ZonemapGadget_ResetImage(18);
         ZonemapGadget_Highlight(18, 19);
         QCoreApplication::processEvents();
@@ -238,7 +238,7 @@ TEST_F(MemoryLimit, WithoutRoomForTheCopyGesturesReadTheFile) {
     EXPECT_EQ(zonemap::CachedPicture(*record), nullptr) << "the copy fitted after all";
     for (int x : {10, 500, 3000}) {
       ZonemapGadget_AddArea(18, 19, x, x, 100, 100, 0, 10);
-      zonemap::ResetAndHighlight(18, 19);
+      ZonemapGadget_ResetAndHighlight(18, 19);
       QCoreApplication::processEvents();
       record = zonemap::Record(18);
       EXPECT_EQ(imaging::ReadPixel(record->image, x + 50, x + 50), 0xA8A8A8u);  // tinted

@@ -48,7 +48,7 @@ class PictureReuse : public zonemap_test::ZonemapTest {
   // The editor's redraw after a gesture, in one step or as the two public calls.
   void Redraw() {
     if (oneStep_) {
-      EXPECT_EQ(zonemap::ResetAndHighlight(18, 19), 1);
+      EXPECT_EQ(ZonemapGadget_ResetAndHighlight(18, 19), 1);
     } else {
       ZonemapGadget_ResetImage(18);
       ZonemapGadget_Highlight(18, 19);

@@ -38,10 +38,4 @@ bool PictureReuse();
 // as it is now; nullptr otherwise.
 imaging::Picture* CachedPicture(ZonemapControl& record);
 
-// Shows what ZonemapGadget_ResetImage followed by ZonemapGadget_Highlight(gadget, id) shows.
-// While the untinted picture is reused and one pass of the same tint is shown, only the
-// areas that came or went since that pass are restored, tinted and repainted. Returns 0
-// without a record, else 1.
-int ResetAndHighlight(int gadget, std::int32_t id);
-
 }  // namespace zonemap
