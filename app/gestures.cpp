@@ -5,8 +5,7 @@
 #include "app/code_lines.h"
 #include "app/control_numbers.h"
 #include "app/load_picture.h"
-#include "zonemap/internal/area_list.h"
-#include "zonemap/internal/control.h"
+#include "zonemap/zonemap.h"
 
 namespace editor {
 namespace {
@@ -96,8 +95,8 @@ void Create(EditorState& state, QPoint release) {
 void Move(EditorState& state, QPoint release) {
   if (!state.selected) return;
   ZonemapArea& area = *state.selected;
-  area.x = Shift(area.x, release.x() - state.press.x());
-  area.y = Shift(area.y, release.y() - state.press.y());
+  ZonemapGadget_MoveArea(&area, Shift(area.x, release.x() - state.press.x()),
+                        Shift(area.y, release.y() - state.press.y()));
   CodeEditor_ReplaceLine(gui::CodeEditorWidget(kCodeEditor), state.lineBase + state.selectedIndex,
                          CodeLine_Build(state.gadgetName, state.areaIdText, area.type, area.x,
                                         area.y, area.width, area.height, area.radius));
@@ -105,7 +104,7 @@ void Move(EditorState& state, QPoint release) {
 
 void Delete(EditorState& state) {
   if (!state.selected) return;
-  zonemap::DeleteArea(state.selected);
+  ZonemapGadget_DeleteArea(state.selected);
   state.selected = nullptr;
   CodeEditor_RemoveLine(gui::CodeEditorWidget(kCodeEditor), state.lineBase + state.selectedIndex);
 }

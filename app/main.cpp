@@ -5,13 +5,13 @@
 #include "gui/gui.h"
 #include "imaging/sniff.h"
 #include "imaging/store.h"
-#include "zonemap/internal/area_list.h"
+#include "zonemap/zonemap.h"
 
 int main(int argc, char** argv) {
   gui::Init(argc, argv);
   imaging::EnableAllDecoders();  // JPEG, JPEG 2000, PNG, TIFF, TGA: the trying order
   editor::EditorState state;
-  zonemap::ClearAreas();
+  ZonemapGadget_ClearAreas();
   editor::CreateMainWindow();
   editor::RunEventLoop(state);
   gui::ReleaseApplication();

@@ -24,14 +24,14 @@ bool PaintProbe::eventFilter(QObject* /*watched*/, QEvent* event) {
 }
 
 OffscreenEditor::OffscreenEditor() : probe_(new PaintProbe(QCoreApplication::instance())) {
-  zonemap::ClearAreas();
+  ZonemapGadget_ClearAreas();
   editor::CreateMainWindow();
   Flush();
 }
 
 OffscreenEditor::~OffscreenEditor() {
   ZonemapGadget_Free(editor::kPictureControl);
-  zonemap::ClearAreas();
+  ZonemapGadget_ClearAreas();
   gui::Shutdown();
   delete probe_;
 }

@@ -25,11 +25,11 @@ class EditorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     editor::CreateMainWindow();
-    zonemap::ClearAreas();
+    ZonemapGadget_ClearAreas();
   }
   void TearDown() override {
     ZonemapGadget_Free(editor::kPictureControl);
-    zonemap::ClearAreas();
+    ZonemapGadget_ClearAreas();
     gui::Shutdown();
   }
 

@@ -10,10 +10,11 @@ struct ContainCase {
 };
 
 ZonemapArea Box(int x, int y, int width, int height) {
-  return {.x = x, .y = y, .height = height, .width = width, .type = 0, .radius = 10};
+  return {.x = x, .y = y, .height = height, .width = width, .type = kZonemapBox,
+          .radius = kZonemapDefaultRadius};
 }
 ZonemapArea Circle(int x, int y, int radius) {
-  return {.x = x, .y = y, .type = 1, .radius = radius};
+  return {.x = x, .y = y, .type = kZonemapCircle, .radius = radius};
 }
 
 class Containment : public ::testing::TestWithParam<ContainCase> {};
@@ -82,12 +83,38 @@ TEST_F(AreaList, DeletingByReferenceClosesUpAndKeepsOtherReferences) {
   Add({1, 1, 1});
   ZonemapArea* first = &zonemap::Areas().front();
   ZonemapArea* third = &zonemap::Areas().back();
-  zonemap::DeleteArea(first);
+  EXPECT_EQ(ZonemapGadget_DeleteArea(first), 1);
   EXPECT_EQ(Ids(), (std::vector<int>{1, 2}));
   third->x = 99;  // still the same record
   EXPECT_EQ(zonemap::Areas().back().x, 99);
-  zonemap::DeleteArea(first);  // gone already: nothing happens
+  EXPECT_EQ(ZonemapGadget_DeleteArea(first), 0);  // gone already: nothing happens
+  EXPECT_EQ(ZonemapGadget_DeleteArea(nullptr), 0);
   EXPECT_EQ(zonemap::Areas().size(), 2u);
+}
+
+TEST_F(AreaList, MovingByReferenceChangesOnlyThePosition) {
+  zonemap::Areas().push_back(
+      {.gadget = 18, .id = 19, .x = 1, .y = 2, .height = 3, .width = 4, .type = 1, .radius = 5});
+  zonemap::Areas().push_back({.gadget = 18, .id = 19, .x = 7, .y = 8});
+  ZonemapArea* first = &zonemap::Areas().front();
+  EXPECT_EQ(ZonemapGadget_MoveArea(first, -40, 2147483647), 1);
+  const ZonemapArea& moved = zonemap::Areas().front();
+  EXPECT_EQ(&moved, first);
+  EXPECT_EQ(std::vector<int>({moved.gadget, moved.id, moved.x, moved.y, moved.height,
+                              moved.width, moved.type, moved.radius}),
+            std::vector<int>({18, 19, -40, 2147483647, 3, 4, 1, 5}));
+  EXPECT_EQ(zonemap::Areas().back().x, 7);
+
+  ZonemapArea stranger{.x = 1};
+  EXPECT_EQ(ZonemapGadget_MoveArea(&stranger, 5, 5), 0);  // not in the list: nothing moves
+  EXPECT_EQ(ZonemapGadget_MoveArea(nullptr, 5, 5), 0);
+  EXPECT_EQ(stranger.x, 1);
+}
+
+TEST_F(AreaList, ClearingEmptiesTheListOfEveryGadget) {
+  Add({18, 7, 18});
+  ZonemapGadget_ClearAreas();
+  EXPECT_TRUE(zonemap::Areas().empty());
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST_F(Highlight, HitTestTakesTheFirstContainingAreaInListOrder) {
   hit = ZonemapGadget_AreaAt(18, 19, 10, 20);  // on the bottom edge, but not in the circle
   EXPECT_EQ(hit.index, -1);
 
-  zonemap::DeleteArea(&zonemap::Areas().front());
+  ZonemapGadget_DeleteArea(&zonemap::Areas().front());
   hit = ZonemapGadget_AreaAt(18, 19, 10, 10);
   EXPECT_EQ(hit.index, 0);
   EXPECT_EQ(hit.area->type, 1);

@@ -107,7 +107,7 @@ TEST_F(PictureReuse, RandomGesturesShowWhatDecodingAgainWouldShow) {
           it->x += coordinate(20);
           it->y += coordinate(20);
         } else {
-          zonemap::DeleteArea(&*it);
+          ZonemapGadget_DeleteArea(&*it);
         }
       }
       Redraw();
@@ -245,7 +245,7 @@ TEST_F(PictureReuse, AGestureRepaintsOnlyWhatChanged) {
     EXPECT_EQ(spy.painted.contains(QPoint(160, 110)), !oneStep);
     ExpectShown(file);
     ZonemapGadget_Free(18);
-    zonemap::ClearAreas();
+    ZonemapGadget_ClearAreas();
   }
 }
 

@@ -36,7 +36,7 @@ class ZonemapTest : public ::testing::Test {
  protected:
   void TearDown() override {
     for (int gadget : used_) ZonemapGadget_Free(gadget);
-    zonemap::ClearAreas();
+    ZonemapGadget_ClearAreas();
   }
   int Use(int gadget) {
     used_.push_back(gadget);

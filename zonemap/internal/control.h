@@ -1,6 +1,8 @@
 #pragma once
 // A picture control's own record, kept as the control's user data.
 
+#include "zonemap/internal/boundary.h"
+
 #include <cstdint>
 #include <string>
 
