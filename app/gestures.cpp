@@ -28,11 +28,11 @@ std::int32_t Radius(QPoint press, QPoint point) {
 gui::Outline AreaOutline(const ZonemapArea& area, QPoint offset) {
   gui::Outline outline;
   const QPoint at(Shift(area.x, offset.x()), Shift(area.y, offset.y()));
-  if (area.type == 0) {
+  if (area.type == kZonemapBox) {
     outline.shape = gui::Outline::kBox;
     outline.corner = at;
     outline.farCorner = QPoint(Shift(at.x(), area.width), Shift(at.y(), area.height));
-  } else if (area.type == 1) {
+  } else if (area.type == kZonemapCircle) {
     outline.shape = gui::Outline::kCircle;
     outline.centre = at;
     outline.radius = area.radius;
@@ -78,28 +78,29 @@ void HandlePress(EditorState& state, QPoint cursor) {
 
 void Create(EditorState& state, QPoint release) {
   QPlainTextEdit* code = gui::CodeEditorWidget(kCodeEditor);
-  const std::int32_t x0 = state.press.x(), y0 = state.press.y();
-  const std::int32_t width = release.x() - x0, height = release.y() - y0;
+  ZonemapArea area{
+      .gadget = kPictureControl, .id = kAreaId, .x = state.press.x(), .y = state.press.y()};
   if (gui::ControlState(kBoxOption)) {
-    CodeEditor_AppendLine(
-        code, CodeLine_Build(state.gadgetName, state.areaIdText, 0, x0, y0, width, height, 10));
-    ZonemapGadget_AddArea(kPictureControl, kAreaId, x0, y0, width, height, 0, 10);
+    area.width = release.x() - area.x;
+    area.height = release.y() - area.y;
+    area.type = kZonemapBox;
+    area.radius = kZonemapDefaultRadius;
   } else {
-    const std::int32_t radius = Radius(state.press, release);
-    CodeEditor_AppendLine(
-        code, CodeLine_Build(state.gadgetName, state.areaIdText, 1, x0, y0, 0, 0, radius));
-    ZonemapGadget_AddArea(kPictureControl, kAreaId, x0, y0, 0, 0, 1, radius);
+    area.type = kZonemapCircle;
+    area.radius = Radius(state.press, release);
   }
+  CodeEditor_AppendLine(code, CodeLine_Build(state.gadgetName, state.areaIdText, area));
+  ZonemapGadget_AddArea(kPictureControl, kAreaId, area.x, area.y, area.width, area.height,
+                        area.type, area.radius);
 }
 
 void Move(EditorState& state, QPoint release) {
   if (!state.selected) return;
   ZonemapArea& area = *state.selected;
   ZonemapGadget_MoveArea(&area, Shift(area.x, release.x() - state.press.x()),
-                        Shift(area.y, release.y() - state.press.y()));
+                         Shift(area.y, release.y() - state.press.y()));
   CodeEditor_ReplaceLine(gui::CodeEditorWidget(kCodeEditor), state.lineBase + state.selectedIndex,
-                         CodeLine_Build(state.gadgetName, state.areaIdText, area.type, area.x,
-                                        area.y, area.width, area.height, area.radius));
+                         CodeLine_Build(state.gadgetName, state.areaIdText, area));
 }
 
 void Delete(EditorState& state) {
@@ -137,7 +138,7 @@ void ShowModeCursor() {
 
 }  // namespace
 
-bool HandleEvent(EditorState& state, const gui::Event& event) {
+bool Editor_HandleEvent(EditorState& state, const gui::Event& event) {
   switch (event.kind) {
     case gui::kControlEvent:
       if (event.control == kLoadButton) {
@@ -160,8 +161,8 @@ bool HandleEvent(EditorState& state, const gui::Event& event) {
   return true;
 }
 
-void RunEventLoop(EditorState& state) {
-  while (HandleEvent(state, gui::WaitEvent())) {
+void Editor_RunEventLoop(EditorState& state) {
+  while (Editor_HandleEvent(state, gui::WaitEvent())) {
   }
 }
 

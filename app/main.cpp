@@ -12,8 +12,8 @@ int main(int argc, char** argv) {
   imaging::EnableAllDecoders();  // JPEG, JPEG 2000, PNG, TIFF, TGA: the trying order
   editor::EditorState state;
   ZonemapGadget_ClearAreas();
-  editor::CreateMainWindow();
-  editor::RunEventLoop(state);
+  editor::MainWindow_Create();
+  editor::Editor_RunEventLoop(state);
   gui::ReleaseApplication();
   imaging::FreeAllPictures();
   return 0;

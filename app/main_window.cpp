@@ -5,7 +5,7 @@
 
 namespace editor {
 
-void CreateMainWindow() {
+void MainWindow_Create() {
   gui::OpenWindow(kMainWindow, 0, 0, 800, 600, QStringLiteral("Zonemap Editor"));
   // The creation order fixes the radio groups and the focus order.
   gui::CreateCodeEditor(kCodeEditor, 10, 10, 250, 200);

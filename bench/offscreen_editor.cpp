@@ -7,6 +7,7 @@
 
 #include "app/control_numbers.h"
 #include "app/gestures.h"
+#include "app/load_picture.h"
 #include "app/main_window.h"
 #include "gui/gui.h"
 #include "zonemap/internal/area_list.h"
@@ -25,7 +26,7 @@ bool PaintProbe::eventFilter(QObject* /*watched*/, QEvent* event) {
 
 OffscreenEditor::OffscreenEditor() : probe_(new PaintProbe(QCoreApplication::instance())) {
   ZonemapGadget_ClearAreas();
-  editor::CreateMainWindow();
+  editor::MainWindow_Create();
   Flush();
 }
 
@@ -38,12 +39,11 @@ OffscreenEditor::~OffscreenEditor() {
 
 bool OffscreenEditor::Load(const std::string& path, bool reuse) {
   zonemap::SetPictureReuse(reuse);
-  state_.endGesture();
-  ZonemapGadget_Free(editor::kPictureControl);
+  editor::Editor_ClosePicture(state_);
+  // Unlike the editor, every load starts from an empty code editor, so that each figure
+  // edits the same lines however many loads came before it.
   gui::CodeEditorWidget(editor::kCodeEditor)->clear();
-  state_.gadgetName = QStringLiteral("#AreaGadget");
-  state_.lineBase = 0;
-  ZonemapGadget(editor::kPictureControl, editor::kPictureX, editor::kPictureY, 0, 0, path, 1, 0);
+  editor::Editor_ShowPicture(state_, path, QStringLiteral("#AreaGadget"));
   if (!zonemap::Record(editor::kPictureControl) ||
       !imaging::IsPicture(zonemap::Record(editor::kPictureControl)->image)) {
     return false;
@@ -73,7 +73,7 @@ void OffscreenEditor::Send(int kind, int control, int type, QPoint point) {
   event.control = control;
   event.type = type;
   event.cursor = point + QPoint(editor::kPictureX, editor::kPictureY);
-  editor::HandleEvent(state_, event);
+  editor::Editor_HandleEvent(state_, event);
 }
 
 void OffscreenEditor::Press(QPoint point) {

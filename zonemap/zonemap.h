@@ -51,8 +51,7 @@ int ZonemapGadget_ResetImage(int gadget);
 // Appends an area to the area list. 0, adding nothing, when the control does not exist.
 // The six-argument form of a generated box line takes a box of the default radius.
 int ZonemapGadget_AddArea(int gadget, std::int32_t id, std::int32_t x, std::int32_t y,
-                          std::int32_t width, std::int32_t height,
-                          std::int32_t type = kZonemapBox,
+                          std::int32_t width, std::int32_t height, std::int32_t type = kZonemapBox,
                           std::int32_t radius = kZonemapDefaultRadius);
 // Moves an area, given by the reference the hit test returned, to (x, y); its other fields
 // stay. 1 when moved, 0 for a reference that is not in the area list.

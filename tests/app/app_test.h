@@ -13,6 +13,7 @@
 #include "app/control_numbers.h"
 #include "app/editor_state.h"
 #include "app/gestures.h"
+#include "app/load_picture.h"
 #include "app/main_window.h"
 #include "gui/gui.h"
 #include "imaging/store.h"
@@ -24,7 +25,7 @@ namespace app_test {
 class EditorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    editor::CreateMainWindow();
+    editor::MainWindow_Create();
     ZonemapGadget_ClearAreas();
   }
   void TearDown() override {
@@ -42,9 +43,8 @@ class EditorTest : public ::testing::Test {
     return path.toStdString();
   }
   void ShowPicture(const QString& gadgetName = "#AreaGadget") {
-    ZonemapGadget(editor::kPictureControl, editor::kPictureX, editor::kPictureY, 0, 0,
-                  WritePicture("grey.bmp"), 1, 0);
-    state_.gadgetName = gadgetName;
+    editor::Editor_ClosePicture(state_);
+    editor::Editor_ShowPicture(state_, WritePicture("grey.bmp"), gadgetName);
   }
 
   // Events as the GUI layer reports them; points are picture coordinates.
@@ -54,7 +54,7 @@ class EditorTest : public ::testing::Test {
     event.control = control;
     event.type = type;
     event.cursor = cursor;
-    return editor::HandleEvent(state_, event);
+    return editor::Editor_HandleEvent(state_, event);
   }
   static QPoint Client(int x, int y) { return {x + editor::kPictureX, y + editor::kPictureY}; }
   void Press(int x, int y) {

@@ -323,7 +323,7 @@ class GesturesWithoutPicture : public app_test::EditorTest {
     gui_test::MousePress(Client(0, 0));
     gui_test::MouseRelease(Client(150, 100));
     for (gui::Event e = gui::PollEvent(); e.kind != gui::kNoEvent; e = gui::PollEvent()) {
-      editor::HandleEvent(state_, e);
+      editor::Editor_HandleEvent(state_, e);
     }
   }
 };

@@ -90,7 +90,7 @@ TEST_F(MainWindow, ADragOnThePictureThroughTheGuiLayerMakesABox) {
   gui_test::MouseMove(Client(25, 40));
   gui_test::MouseRelease(Client(40, 60));
   for (gui::Event event = gui::PollEvent(); event.kind != gui::kNoEvent; event = gui::PollEvent()) {
-    editor::HandleEvent(state_, event);
+    editor::Editor_HandleEvent(state_, event);
   }
   EXPECT_EQ(Lines(), QStringList{"ZonemapGadget_AddArea(#AreaGadget,#AreaID,10,20,30,40)"});
 }
@@ -98,7 +98,7 @@ TEST_F(MainWindow, ADragOnThePictureThroughTheGuiLayerMakesABox) {
 TEST_F(MainWindow, PressesWhereNoPictureIsOpenNoGesture) {
   gui_test::MouseClick(QPoint(400, 100));
   for (gui::Event event = gui::PollEvent(); event.kind != gui::kNoEvent; event = gui::PollEvent()) {
-    editor::HandleEvent(state_, event);
+    editor::Editor_HandleEvent(state_, event);
   }
   EXPECT_FALSE(state_.dragging);
   EXPECT_TRUE(Lines().isEmpty());

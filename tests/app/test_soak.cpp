@@ -569,7 +569,7 @@ class Soak : public app_test::FolderTest {
     } else if (plan.accepted) {
       prompt = gui_test::AnswerPrompt(plan.prompt, {}, plan.clickOk);
     }
-    HandleEvent(state_, event);
+    Editor_HandleEvent(state_, event);
     if (!dialog->shown) return Violation("the load button opened no file dialog");
     if (!plan.path.isEmpty() && dialog->refused == plan.accepted)
       return Violation(plan.accepted ? "the file dialog refused a path in an existing folder"
@@ -625,15 +625,13 @@ class Soak : public app_test::FolderTest {
       } else {
         a.type = 1, a.radius = RoundedDistance(dx, dy);
       }
-      areas_.push_back(
-          {a, CodeLine_Build(gadget_, areaId_, a.type, a.x, a.y, a.width, a.height, a.radius)});
+      areas_.push_back({a, CodeLine_Build(gadget_, areaId_, a)});
       ++stats_.creates;
     } else if (gui::ControlState(kMoveOption) && selected_ >= 0) {
       ZonemapArea& a = areas_[std::size_t(selected_)].area;
       a.x = Wrap(std::int64_t(a.x) + dx);
       a.y = Wrap(std::int64_t(a.y) + dy);
-      areas_[std::size_t(selected_)].line =
-          CodeLine_Build(gadget_, areaId_, a.type, a.x, a.y, a.width, a.height, a.radius);
+      areas_[std::size_t(selected_)].line = CodeLine_Build(gadget_, areaId_, a);
       ++stats_.moves;
     } else if (gui::ControlState(kDeleteOption) && selected_ >= 0) {
       areas_.erase(areas_.begin() + selected_);
@@ -673,7 +671,8 @@ class Soak : public app_test::FolderTest {
         } else if (event.kind == gui::kCloseRequest) {
           Violation("a close request arose");
         }
-        if (!HandleEvent(state_, event)) Violation("the event handling asked to end the loop");
+        if (!Editor_HandleEvent(state_, event))
+          Violation("the event handling asked to end the loop");
       }
       if (violation_.empty()) CheckState();
       if (!violation_.empty()) return;

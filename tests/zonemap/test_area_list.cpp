@@ -10,7 +10,11 @@ struct ContainCase {
 };
 
 ZonemapArea Box(int x, int y, int width, int height) {
-  return {.x = x, .y = y, .height = height, .width = width, .type = kZonemapBox,
+  return {.x = x,
+          .y = y,
+          .height = height,
+          .width = width,
+          .type = kZonemapBox,
           .radius = kZonemapDefaultRadius};
 }
 ZonemapArea Circle(int x, int y, int radius) {
@@ -100,8 +104,8 @@ TEST_F(AreaList, MovingByReferenceChangesOnlyThePosition) {
   EXPECT_EQ(ZonemapGadget_MoveArea(first, -40, 2147483647), 1);
   const ZonemapArea& moved = zonemap::Areas().front();
   EXPECT_EQ(&moved, first);
-  EXPECT_EQ(std::vector<int>({moved.gadget, moved.id, moved.x, moved.y, moved.height,
-                              moved.width, moved.type, moved.radius}),
+  EXPECT_EQ(std::vector<int>({moved.gadget, moved.id, moved.x, moved.y, moved.height, moved.width,
+                              moved.type, moved.radius}),
             std::vector<int>({18, 19, -40, 2147483647, 3, 4, 1, 5}));
   EXPECT_EQ(zonemap::Areas().back().x, 7);
 
