@@ -5,9 +5,9 @@
 #include <functional>
 #include <optional>
 
-#include "app_test.h"
-#include "file_faults.h"
-#include "gui/dialog_driver.h"
+#include "tests/app/app_test.h"
+#include "tests/file_faults.h"
+#include "tests/gui/dialog_driver.h"
 
 namespace {
 
@@ -322,9 +322,7 @@ class GesturesWithoutPicture : public app_test::EditorTest {
     gui_test::MouseClick(Client(5, 5));
     gui_test::MousePress(Client(0, 0));
     gui_test::MouseRelease(Client(150, 100));
-    for (gui::Event e = gui::PollEvent(); e.kind != gui::kNoEvent; e = gui::PollEvent()) {
-      editor::Editor_HandleEvent(state_, e);
-    }
+    drivers::HandlePendingEvents(state_);
   }
 };
 

@@ -9,8 +9,8 @@
 
 #include "app/code_lines.h"
 #include "app/load_picture.h"
-#include "app_test.h"
-#include "gui/dialog_driver.h"
+#include "tests/app/app_test.h"
+#include "tests/gui/dialog_driver.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <QRadioButton>
 #include <QWidget>
 
-#include "app_test.h"
-#include "gui/dialog_driver.h"
+#include "tests/app/app_test.h"
+#include "tests/gui/dialog_driver.h"
 
 namespace {
 
@@ -89,17 +89,13 @@ TEST_F(MainWindow, ADragOnThePictureThroughTheGuiLayerMakesABox) {
   gui_test::MousePress(Client(10, 20));
   gui_test::MouseMove(Client(25, 40));
   gui_test::MouseRelease(Client(40, 60));
-  for (gui::Event event = gui::PollEvent(); event.kind != gui::kNoEvent; event = gui::PollEvent()) {
-    editor::Editor_HandleEvent(state_, event);
-  }
+  drivers::HandlePendingEvents(state_);
   EXPECT_EQ(Lines(), QStringList{"ZonemapGadget_AddArea(#AreaGadget,#AreaID,10,20,30,40)"});
 }
 
 TEST_F(MainWindow, PressesWhereNoPictureIsOpenNoGesture) {
   gui_test::MouseClick(QPoint(400, 100));
-  for (gui::Event event = gui::PollEvent(); event.kind != gui::kNoEvent; event = gui::PollEvent()) {
-    editor::Editor_HandleEvent(state_, event);
-  }
+  drivers::HandlePendingEvents(state_);
   EXPECT_FALSE(state_.dragging);
   EXPECT_TRUE(Lines().isEmpty());
 }

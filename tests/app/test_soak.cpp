@@ -37,9 +37,9 @@
 
 #include "app/code_lines.h"
 #include "app/load_picture.h"
-#include "app_test.h"
-#include "gui/dialog_driver.h"
 #include "imaging/sniff.h"
+#include "tests/app/app_test.h"
+#include "tests/gui/dialog_driver.h"
 
 namespace {
 

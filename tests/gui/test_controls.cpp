@@ -14,9 +14,9 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "dialog_driver.h"
 #include "gui/gui.h"
-#include "gui_fixture.h"
+#include "tests/gui/dialog_driver.h"
+#include "tests/gui/gui_fixture.h"
 
 namespace gui_test {
 namespace {

@@ -12,7 +12,7 @@
 #include <QRegion>
 
 #include "gui/gui.h"
-#include "gui_fixture.h"
+#include "tests/gui/gui_fixture.h"
 
 namespace gui_test {
 namespace {

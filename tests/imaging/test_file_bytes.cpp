@@ -11,10 +11,10 @@
 #include <optional>
 #include <string>
 
-#include "file_faults.h"
 #include "fixtures.h"
 #include "imaging/file_bytes.h"
 #include "imaging/sniff.h"
+#include "tests/file_faults.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The area list and the containment test.
-#include "zonemap_test.h"
+#include "tests/zonemap/zonemap_test.h"
 
 namespace {
 

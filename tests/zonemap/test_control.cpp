@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "gui/gui.h"
-#include "zonemap_test.h"
+#include "tests/zonemap/zonemap_test.h"
 
 namespace {
 

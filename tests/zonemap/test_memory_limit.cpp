@@ -18,7 +18,7 @@
 #include <random>
 
 #include "imaging/sniff.h"
-#include "zonemap_test.h"
+#include "tests/zonemap/zonemap_test.h"
 
 namespace {
 

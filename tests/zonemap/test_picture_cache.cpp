@@ -9,11 +9,11 @@
 #include <functional>
 #include <random>
 
-#include "file_faults.h"
 #include "gui/gui.h"
 #include "imaging/sniff.h"
+#include "tests/file_faults.h"
+#include "tests/zonemap/zonemap_test.h"
 #include "zonemap/internal/tint.h"
-#include "zonemap_test.h"
 
 namespace {
 
