@@ -26,7 +26,7 @@ class EditorTest : public ::testing::Test {
   void SetUp() override { drivers::OpenEditor(); }
   void TearDown() override { drivers::CloseEditor(); }
 
-  // A grey picture file, shown as control 18 as the load command would show it.
+  // A grey picture file, shown as the picture control as the load command would show it.
   std::string WritePicture(const QString& name, int width = 200, int height = 150) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(QColor(100, 100, 100));

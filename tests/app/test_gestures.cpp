@@ -11,6 +11,9 @@
 
 namespace {
 
+using editor::kAreaId;
+using editor::kPictureControl;
+
 using app_test::Fields;
 using app_test::kBright;
 using app_test::kGrey;
@@ -52,50 +55,52 @@ INSTANTIATE_TEST_SUITE_P(
                    {10, 20},
                    {40, 60},
                    "ZonemapGadget_AddArea(#AreaGadget,#AreaID,10,20,30,40)",
-                   {18, 19, 10, 20, 30, 40, 0, 10}},
-        CreateCase{"negative_box",
-                   true,
-                   {40, 60},
-                   {10, 20},
-                   "ZonemapGadget_AddArea(#AreaGadget,#AreaID,40,60,-30,-40)",
-                   {18, 19, 40, 60, -30, -40, 0, 10}},
+                   {kPictureControl, kAreaId, 10, 20, 30, 40, kZonemapBox, kZonemapDefaultRadius}},
+        CreateCase{
+            "negative_box",
+            true,
+            {40, 60},
+            {10, 20},
+            "ZonemapGadget_AddArea(#AreaGadget,#AreaID,40,60,-30,-40)",
+            {kPictureControl, kAreaId, 40, 60, -30, -40, kZonemapBox, kZonemapDefaultRadius}},
         CreateCase{"zero_box",
                    true,
                    {5, 5},
                    {5, 5},
                    "ZonemapGadget_AddArea(#AreaGadget,#AreaID,5,5,0,0)",
-                   {18, 19, 5, 5, 0, 0, 0, 10}},
+                   {kPictureControl, kAreaId, 5, 5, 0, 0, kZonemapBox, kZonemapDefaultRadius}},
         CreateCase{"circle_5",
                    false,
                    {100, 50},
                    {103, 54},
                    "ZonemapGadget_AddArea(#AreaGadget,#AreaID,100,50,0,0,1,5)",
-                   {18, 19, 100, 50, 0, 0, 1, 5}},
+                   {kPictureControl, kAreaId, 100, 50, 0, 0, kZonemapCircle, 5}},
         CreateCase{"circle_1",
                    false,
                    {100, 50},
                    {101, 51},
                    "ZonemapGadget_AddArea(#AreaGadget,#AreaID,100,50,0,0,1,1)",
-                   {18, 19, 100, 50, 0, 0, 1, 1}},
+                   {kPictureControl, kAreaId, 100, 50, 0, 0, kZonemapCircle, 1}},
         CreateCase{"circle_4",
                    false,
                    {100, 50},
                    {102, 53},
                    "ZonemapGadget_AddArea(#AreaGadget,#AreaID,100,50,0,0,1,4)",
-                   {18, 19, 100, 50, 0, 0, 1, 4}},
+                   {kPictureControl, kAreaId, 100, 50, 0, 0, kZonemapCircle, 4}},
         CreateCase{"circle_0",
                    false,
                    {7, 8},
                    {7, 8},
                    "ZonemapGadget_AddArea(#AreaGadget,#AreaID,7,8,0,0,1,0)",
-                   {18, 19, 7, 8, 0, 0, 1, 0}},
+                   {kPictureControl, kAreaId, 7, 8, 0, 0, kZonemapCircle, 0}},
         // Released outside the window: the cursor reads (-1, -1) before the subtraction.
-        CreateCase{"release_outside",
-                   true,
-                   {10, 10},
-                   {-301, -11},
-                   "ZonemapGadget_AddArea(#AreaGadget,#AreaID,10,10,-311,-21)",
-                   {18, 19, 10, 10, -311, -21, 0, 10}}),
+        CreateCase{
+            "release_outside",
+            true,
+            {10, 10},
+            {-301, -11},
+            "ZonemapGadget_AddArea(#AreaGadget,#AreaID,10,10,-311,-21)",
+            {kPictureControl, kAreaId, 10, 10, -311, -21, kZonemapBox, kZonemapDefaultRadius}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Gestures, EveryCreatedBoxIsShownBrightened) {
@@ -124,7 +129,8 @@ TEST_F(Gestures, MoveShiftsTheAreaAndRewritesOnlyItsLine) {
   Drag(100, 100, 103, 104);
   Mode(editor::kMoveOption);
   Drag(55, 55, 70, 60);  // inside the second box, by (15, 5)
-  EXPECT_EQ(Fields(Areas()[1]), (std::vector<int>{18, 19, 65, 55, 10, 20, 0, 10}));
+  EXPECT_EQ(Fields(Areas()[1]), (std::vector<int>{kPictureControl, kAreaId, 65, 55, 10, 20,
+                                                  kZonemapBox, kZonemapDefaultRadius}));
   EXPECT_EQ(Lines(), (QStringList{"ZonemapGadget_AddArea(#AreaGadget,#AreaID,10,10,20,20)",
                                   "ZonemapGadget_AddArea(#AreaGadget,#AreaID,65,55,10,20)",
                                   "ZonemapGadget_AddArea(#AreaGadget,#AreaID,100,100,0,0,1,5)"}));
@@ -132,7 +138,8 @@ TEST_F(Gestures, MoveShiftsTheAreaAndRewritesOnlyItsLine) {
   EXPECT_EQ(Pixel(55, 52), kGrey);
 
   Drag(101, 101, 91, 96);  // the circle keeps its radius
-  EXPECT_EQ(Fields(Areas()[2]), (std::vector<int>{18, 19, 90, 95, 0, 0, 1, 5}));
+  EXPECT_EQ(Fields(Areas()[2]),
+            (std::vector<int>{kPictureControl, kAreaId, 90, 95, 0, 0, kZonemapCircle, 5}));
   EXPECT_EQ(Lines()[2], "ZonemapGadget_AddArea(#AreaGadget,#AreaID,90,95,0,0,1,5)");
 }
 
@@ -142,7 +149,8 @@ TEST_F(Gestures, MoveInPlaceRewritesTheLineWithTheCurrentTexts) {
   state_.gadgetName = "newGadget";
   gui::SetControlText(kAreaIdField, "newId");
   Drag(15, 15, 15, 15);
-  EXPECT_EQ(Fields(Areas()[0]), (std::vector<int>{18, 19, 10, 10, 20, 20, 0, 10}));
+  EXPECT_EQ(Fields(Areas()[0]), (std::vector<int>{kPictureControl, kAreaId, 10, 10, 20, 20,
+                                                  kZonemapBox, kZonemapDefaultRadius}));
   EXPECT_EQ(Lines(), QStringList{"ZonemapGadget_AddArea(newGadget,newId,10,10,20,20)"});
 }
 
@@ -196,7 +204,8 @@ TEST_F(Gestures, TheModeIsReadAtTheRelease) {
   Mode(editor::kCreateOption);
   Release(25, 35);  // creates from the press point instead of moving
   ASSERT_EQ(Areas().size(), 2u);
-  EXPECT_EQ(Fields(Areas()[1]), (std::vector<int>{18, 19, 15, 15, 10, 20, 0, 10}));
+  EXPECT_EQ(Fields(Areas()[1]), (std::vector<int>{kPictureControl, kAreaId, 15, 15, 10, 20,
+                                                  kZonemapBox, kZonemapDefaultRadius}));
   EXPECT_EQ(Areas()[0].x, 10);
 }
 
@@ -311,7 +320,7 @@ TEST_F(Gestures, TheCursorOverThePictureShowsTheMode) {
   }
 }
 
-// Control 18 without a picture, as a load of a file that holds none leaves it: 0 x 0, so
+// The picture control with no picture, as a load of a file that holds none leaves it: 0 x 0, so
 // mouse input where the picture would be starts no gesture, and releases change nothing,
 // neither a line nor an area nor the picture. With a picture the same input draws an area.
 class GesturesWithoutPicture : public app_test::EditorTest {

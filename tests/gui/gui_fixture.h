@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QWidget>
 
+#include "app/control_numbers.h"
 #include "app/main_window.h"
 #include "gui/gui.h"
 #include "tests/drivers/editor_driver.h"
@@ -39,6 +40,18 @@ inline void PrintTo(const Event& e, std::ostream* os) {
 }  // namespace gui
 
 namespace gui_test {
+
+// The editor's control numbers.
+using editor::kAreaIdField;
+using editor::kAreaIdLabel;
+using editor::kBoxOption;
+using editor::kCircleOption;
+using editor::kCodeEditor;
+using editor::kCreateOption;
+using editor::kDeleteOption;
+using editor::kLoadButton;
+using editor::kMoveOption;
+using editor::kPictureControl;
 
 using drivers::ControlEvent;
 using drivers::MoveEvent;

@@ -27,8 +27,8 @@ class EventsTest : public GuiTest {
     GuiTest::SetUp();
     CreateEditorControls();
     picture_.fill(Qt::gray);
-    ASSERT_EQ(gui::CreatePictureControl(18, 300, 10, 0, 0), 18);
-    gui::SetPicture(18, picture_);
+    ASSERT_EQ(gui::CreatePictureControl(kPictureControl, 300, 10, 0, 0), kPictureControl);
+    gui::SetPicture(kPictureControl, picture_);
     TakeEvents();
   }
 
@@ -44,25 +44,26 @@ TEST_F(EventsTest, PictureControlReportsPressesAndDoubleClicks) {
   const std::vector<Case> cases = {
       {"left click",
        [] { MouseClick(kOnPicture); },
-       {ControlEvent(18, gui::kLeftPress, kOnPicture), ReleaseEvent(kOnPicture)}},
+       {ControlEvent(kPictureControl, gui::kLeftPress, kOnPicture), ReleaseEvent(kOnPicture)}},
       // The second press of a double click is the double click, not another press.
       {"left double click",
        [] { MouseDoubleClick(kOnPicture); },
-       {ControlEvent(18, gui::kLeftPress, kOnPicture), ReleaseEvent(kOnPicture),
-        ControlEvent(18, gui::kLeftDoubleClick, kOnPicture), ReleaseEvent(kOnPicture)}},
+       {ControlEvent(kPictureControl, gui::kLeftPress, kOnPicture), ReleaseEvent(kOnPicture),
+        ControlEvent(kPictureControl, gui::kLeftDoubleClick, kOnPicture),
+        ReleaseEvent(kOnPicture)}},
       {"right click",
        [] { MouseClick(kOnPicture, Qt::RightButton); },
-       {ControlEvent(18, gui::kRightClick, kOnPicture)}},
+       {ControlEvent(kPictureControl, gui::kRightClick, kOnPicture)}},
       {"right double click",
        [] { MouseDoubleClick(kOnPicture, Qt::RightButton); },
-       {ControlEvent(18, gui::kRightClick, kOnPicture),
-        ControlEvent(18, gui::kRightDoubleClick, kOnPicture)}},
+       {ControlEvent(kPictureControl, gui::kRightClick, kOnPicture),
+        ControlEvent(kPictureControl, gui::kRightDoubleClick, kOnPicture)}},
       {"middle click", [] { MouseClick(kOnPicture, Qt::MiddleButton); }, {}},
       {"press at the picture's corner",
        [] {
          MouseClick({300, 10});
        },
-       {ControlEvent(18, gui::kLeftPress, {300, 10}), ReleaseEvent({300, 10})}},
+       {ControlEvent(kPictureControl, gui::kLeftPress, {300, 10}), ReleaseEvent({300, 10})}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -94,7 +95,7 @@ TEST_F(EventsTest, LeftReleasesCarryTheClientCursor) {
     QPoint release;
     std::vector<gui::Event> expected;
   };
-  const gui::Event pressed = ControlEvent(18, gui::kLeftPress, kOnPicture);
+  const gui::Event pressed = ControlEvent(kPictureControl, gui::kLeftPress, kOnPicture);
   // A drag from the picture reports its moves too, with the same cursor rule.
   const auto dragged = [&](QPoint to) {
     return std::vector<gui::Event>{pressed, MoveEvent(to), ReleaseEvent(to)};
@@ -138,7 +139,8 @@ TEST_F(EventsTest, MovesAreReportedOnlyWhileDraggingFromThePicture) {
   MousePress(kOnPicture, Qt::RightButton);
   MouseMove({360, 70});
   MouseRelease({360, 70}, Qt::RightButton);
-  EXPECT_EQ(TakeEvents(), (std::vector<gui::Event>{ControlEvent(18, gui::kRightClick, kOnPicture)}));
+  EXPECT_EQ(TakeEvents(),
+            (std::vector<gui::Event>{ControlEvent(kPictureControl, gui::kRightClick, kOnPicture)}));
 
   MousePress({50, 50});
   MouseMove({60, 60});
@@ -149,7 +151,8 @@ TEST_F(EventsTest, MovesAreReportedOnlyWhileDraggingFromThePicture) {
   MouseMove({360, 70});
   MouseMove({370, 80});
   EXPECT_EQ(TakeEvents(),
-            (std::vector<gui::Event>{ControlEvent(18, gui::kLeftPress, kOnPicture), MoveEvent({370, 80})}));
+            (std::vector<gui::Event>{ControlEvent(kPictureControl, gui::kLeftPress, kOnPicture),
+                                     MoveEvent({370, 80})}));
   MouseMove({380, 90});
   MouseMove({900, 90});
   EXPECT_EQ(TakeEvents(), std::vector<gui::Event>{MoveEvent(kOutside)});
@@ -168,10 +171,11 @@ TEST_F(EventsTest, ReleasesInOtherWindowsAreNotReported) {
 }
 
 TEST_F(EventsTest, PictureControlWithNativeHandleStillReports) {
-  EXPECT_NE(gui::ControlHandle(18), 0u);
+  EXPECT_NE(gui::ControlHandle(kPictureControl), 0u);
   MouseClick(kOnPicture);
-  EXPECT_EQ(TakeEvents(), (std::vector<gui::Event>{ControlEvent(18, gui::kLeftPress, kOnPicture),
-                                                   ReleaseEvent(kOnPicture)}));
+  EXPECT_EQ(TakeEvents(),
+            (std::vector<gui::Event>{ControlEvent(kPictureControl, gui::kLeftPress, kOnPicture),
+                                     ReleaseEvent(kOnPicture)}));
 }
 
 TEST_F(EventsTest, CloseRequestIsQueuedAndTheWindowStays) {

@@ -42,10 +42,12 @@ TEST_F(PictureViewTest, TakesThePictureSizeAndKeepsItsSizeWithoutOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_EQ(gui::CreatePictureControl(18, 300, 10, c.created.width(), c.created.height()), 18);
-    for (const QImage& image : c.shown) gui::SetPicture(18, image);
-    EXPECT_EQ(gui::ControlWidget(18)->geometry(), QRect(QPoint(300, 10), c.expected));
-    gui::FreeControl(18);
+    ASSERT_EQ(
+        gui::CreatePictureControl(kPictureControl, 300, 10, c.created.width(), c.created.height()),
+        kPictureControl);
+    for (const QImage& image : c.shown) gui::SetPicture(kPictureControl, image);
+    EXPECT_EQ(gui::ControlWidget(kPictureControl)->geometry(), QRect(QPoint(300, 10), c.expected));
+    gui::FreeControl(kPictureControl);
   }
 }
 
@@ -53,9 +55,9 @@ TEST_F(PictureViewTest, PaintsThePictureAtItsTopLeftAndNothingWithoutOne) {
   QImage picture = Filled(40, 30, qRgb(255, 0, 0));
   picture.setPixel(0, 0, qRgb(0, 0, 255));
   picture.setPixel(39, 29, qRgb(0, 255, 0));
-  gui::CreatePictureControl(18, 300, 10, 0, 0);
-  gui::SetPicture(18, picture);
-  QWidget* control = gui::ControlWidget(18);
+  gui::CreatePictureControl(kPictureControl, 300, 10, 0, 0);
+  gui::SetPicture(kPictureControl, picture);
+  QWidget* control = gui::ControlWidget(kPictureControl);
 
   const QImage painted = control->grab().toImage();
   ASSERT_EQ(painted.size(), QSize(40, 30));
@@ -64,7 +66,7 @@ TEST_F(PictureViewTest, PaintsThePictureAtItsTopLeftAndNothingWithoutOne) {
   EXPECT_EQ(painted.pixel(39, 29), qRgb(0, 255, 0));
 
   // Without a picture the window's background shows through.
-  gui::SetPicture(18, QImage());
+  gui::SetPicture(kPictureControl, QImage());
   const QImage blank = control->grab().toImage();
   const QRgb background = window_->palette().color(QPalette::Button).rgb();
   for (const QPoint& p : {QPoint(0, 0), QPoint(20, 15), QPoint(39, 29)})
@@ -84,16 +86,16 @@ TEST_F(PictureViewTest, ShowsTheCallersPixelsAndRepaintsOnlyTheGivenPart) {
   // The caller's own buffer, changed in place as a highlight pass does.
   std::vector<quint32> pixels(60 * 40, 0xFF808080u);
   QImage picture(reinterpret_cast<uchar*>(pixels.data()), 60, 40, 60 * 4, QImage::Format_RGB32);
-  gui::CreatePictureControl(18, 300, 10, 0, 0);
-  gui::SetPicture(18, picture);
-  QWidget* control = gui::ControlWidget(18);
+  gui::CreatePictureControl(kPictureControl, 300, 10, 0, 0);
+  gui::SetPicture(kPictureControl, picture);
+  QWidget* control = gui::ControlWidget(kPictureControl);
   QCoreApplication::processEvents();
 
   PaintSpy spy;
   control->installEventFilter(&spy);
 
   pixels[12 * 60 + 10] = 0xFF00FF00u;
-  gui::RepaintPicture(18, QRect(8, 9, 5, 6));
+  gui::RepaintPicture(kPictureControl, QRect(8, 9, 5, 6));
   QCoreApplication::processEvents();
   EXPECT_EQ(spy.painted, QRegion(8, 9, 5, 6));
   EXPECT_EQ(control->grab().toImage().pixel(10, 12), qRgb(0, 255, 0));
@@ -101,7 +103,7 @@ TEST_F(PictureViewTest, ShowsTheCallersPixelsAndRepaintsOnlyTheGivenPart) {
 
   // Freeing the control lets go of the picture without touching the pixels.
   EXPECT_FALSE(picture.isDetached());
-  gui::FreeControl(18);
+  gui::FreeControl(kPictureControl);
   EXPECT_TRUE(picture.isDetached());
   EXPECT_EQ(pixels[12 * 60 + 10], 0xFF00FF00u);
   EXPECT_EQ(picture.constBits(), reinterpret_cast<const uchar*>(pixels.data()));
@@ -112,9 +114,9 @@ TEST_F(PictureViewTest, ShowsTheCallersPixelsAndRepaintsOnlyTheGivenPart) {
 TEST_F(PictureViewTest, OutlinesShowOverThePictureAndRepaintOnlyWhereTheyWere) {
   std::vector<quint32> pixels(200 * 150, 0xFF808080u);
   QImage picture(reinterpret_cast<uchar*>(pixels.data()), 200, 150, 200 * 4, QImage::Format_RGB32);
-  gui::CreatePictureControl(18, 300, 10, 0, 0);
-  gui::SetPicture(18, picture);
-  QWidget* control = gui::ControlWidget(18);
+  gui::CreatePictureControl(kPictureControl, 300, 10, 0, 0);
+  gui::SetPicture(kPictureControl, picture);
+  QWidget* control = gui::ControlWidget(kPictureControl);
   QCoreApplication::processEvents();
   PaintSpy spy;
   control->installEventFilter(&spy);
@@ -146,8 +148,8 @@ TEST_F(PictureViewTest, OutlinesShowOverThePictureAndRepaintOnlyWhereTheyWere) {
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     spy.painted = QRegion();
-    gui::SetPictureOutline(18, step.outline);
-    EXPECT_EQ(gui::PictureOutline(18), step.outline);
+    gui::SetPictureOutline(kPictureControl, step.outline);
+    EXPECT_EQ(gui::PictureOutline(kPictureControl), step.outline);
     QCoreApplication::processEvents();
     EXPECT_FALSE(spy.painted.isEmpty());
     EXPECT_EQ(spy.painted - step.reach, QRegion());
@@ -162,7 +164,7 @@ TEST_F(PictureViewTest, OutlinesShowOverThePictureAndRepaintOnlyWhereTheyWere) {
   spy.painted = QRegion();
   box.corner = {0, 0};
   box.farCorner = {199, 149};
-  gui::SetPictureOutline(18, box);
+  gui::SetPictureOutline(kPictureControl, box);
   QCoreApplication::processEvents();
   EXPECT_FALSE(spy.painted.intersects(QRect(2, 2, 196, 146)));
   control->removeEventFilter(&spy);

@@ -3,6 +3,9 @@
 
 namespace {
 
+using zonemap_test::kGadget;
+using zonemap_test::kId;
+
 struct ContainCase {
   ZonemapArea area;
   int px, py;
@@ -78,8 +81,8 @@ class AreaList : public zonemap_test::ZonemapTest {
 };
 
 TEST_F(AreaList, DeletingAllOfAGadgetSkipsNone) {
-  Add({18, 7, 18, 18, 7});
-  zonemap::DeleteAreasOf(18);
+  Add({kGadget, 7, kGadget, kGadget, 7});
+  zonemap::DeleteAreasOf(kGadget);
   EXPECT_EQ(Ids(), (std::vector<int>{1, 4}));
 }
 
@@ -97,16 +100,22 @@ TEST_F(AreaList, DeletingByReferenceClosesUpAndKeepsOtherReferences) {
 }
 
 TEST_F(AreaList, MovingByReferenceChangesOnlyThePosition) {
-  zonemap::Areas().push_back(
-      {.gadget = 18, .id = 19, .x = 1, .y = 2, .height = 3, .width = 4, .type = 1, .radius = 5});
-  zonemap::Areas().push_back({.gadget = 18, .id = 19, .x = 7, .y = 8});
+  zonemap::Areas().push_back({.gadget = kGadget,
+                              .id = kId,
+                              .x = 1,
+                              .y = 2,
+                              .height = 3,
+                              .width = 4,
+                              .type = kZonemapCircle,
+                              .radius = 5});
+  zonemap::Areas().push_back({.gadget = kGadget, .id = kId, .x = 7, .y = 8});
   ZonemapArea* first = &zonemap::Areas().front();
   EXPECT_EQ(ZonemapGadget_MoveArea(first, -40, 2147483647), 1);
   const ZonemapArea& moved = zonemap::Areas().front();
   EXPECT_EQ(&moved, first);
   EXPECT_EQ(std::vector<int>({moved.gadget, moved.id, moved.x, moved.y, moved.height, moved.width,
                               moved.type, moved.radius}),
-            std::vector<int>({18, 19, -40, 2147483647, 3, 4, 1, 5}));
+            std::vector<int>({kGadget, kId, -40, 2147483647, 3, 4, kZonemapCircle, 5}));
   EXPECT_EQ(zonemap::Areas().back().x, 7);
 
   ZonemapArea stranger{.x = 1};
@@ -116,7 +125,7 @@ TEST_F(AreaList, MovingByReferenceChangesOnlyThePosition) {
 }
 
 TEST_F(AreaList, ClearingEmptiesTheListOfEveryGadget) {
-  Add({18, 7, 18});
+  Add({kGadget, 7, kGadget});
   ZonemapGadget_ClearAreas();
   EXPECT_TRUE(zonemap::Areas().empty());
 }

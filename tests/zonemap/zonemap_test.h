@@ -21,6 +21,10 @@
 
 namespace zonemap_test {
 
+// The control and area id the editor uses, for tests that stand for it.
+inline constexpr int kGadget = 18;
+inline constexpr std::int32_t kId = 19;
+
 // Writes a width x height picture of one colour and returns its path.
 inline std::string WritePicture(const QTemporaryDir& dir, const QString& name, int width,
                                 int height, QColor colour = QColor(100, 150, 200)) {
