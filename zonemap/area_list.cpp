@@ -1,7 +1,10 @@
+// The area list and the calls that add, move, delete and clear areas.
 #include "zonemap/internal/area_list.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include "zonemap/internal/control.h"
 
 namespace zonemap {
 
@@ -49,6 +52,21 @@ zonemap::AreaList::iterator Find(const ZonemapArea* area) {
 }
 
 }  // namespace
+
+int ZonemapGadget_AddArea(int gadget, std::int32_t id, std::int32_t x, std::int32_t y,
+                          std::int32_t width, std::int32_t height, std::int32_t type,
+                          std::int32_t radius) {
+  if (!zonemap::Record(gadget)) return 0;
+  zonemap::Areas().push_back({.gadget = gadget,
+                              .id = id,
+                              .x = x,
+                              .y = y,
+                              .height = height,
+                              .width = width,
+                              .type = type,
+                              .radius = radius});
+  return 1;
+}
 
 int ZonemapGadget_MoveArea(ZonemapArea* area, std::int32_t x, std::int32_t y) {
   const auto it = Find(area);

@@ -143,18 +143,3 @@ int ZonemapGadget_ResetImage(int gadget) {
   zonemap::Show(*record);
   return 1;
 }
-
-int ZonemapGadget_AddArea(int gadget, std::int32_t id, std::int32_t x, std::int32_t y,
-                          std::int32_t width, std::int32_t height, std::int32_t type,
-                          std::int32_t radius) {
-  if (!Record(gadget)) return 0;
-  zonemap::Areas().push_back({.gadget = gadget,
-                              .id = id,
-                              .x = x,
-                              .y = y,
-                              .height = height,
-                              .width = width,
-                              .type = type,
-                              .radius = radius});
-  return 1;
-}

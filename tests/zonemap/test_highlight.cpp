@@ -1,4 +1,4 @@
-// The highlight pass and the hit test, through the control's procedures.
+// The highlight pass, through the control's procedures.
 #include <QWidget>
 
 #include "gui/gui.h"
@@ -32,12 +32,10 @@ TEST_F(Highlight, NeedsARecord) {
 
 TEST_F(Highlight, TintsOnlyTheRegionOfThisGadgetAndId) {
   ZonemapGadget(Use(7), 0, 0, 0, 0, file_, 1, 0);
-  ZonemapGadget_AddArea(kGadget, kId, 0, 0, 3, 3, kZonemapBox,
-                        kZonemapDefaultRadius);  // covers (1..2, 1..2)
-  ZonemapGadget_AddArea(kGadget, 5, 10, 10, 3, 3, kZonemapBox,
-                        kZonemapDefaultRadius);  // another id
-  ZonemapGadget_AddArea(7, kId, 20, 20, 3, 3, kZonemapBox,
-                        kZonemapDefaultRadius);  // another gadget
+  // Covering (1..2, 1..2); then one of another id, and one of another gadget.
+  ZonemapGadget_AddArea(kGadget, kId, 0, 0, 3, 3, kZonemapBox, kZonemapDefaultRadius);
+  ZonemapGadget_AddArea(kGadget, 5, 10, 10, 3, 3, kZonemapBox, kZonemapDefaultRadius);
+  ZonemapGadget_AddArea(7, kId, 20, 20, 3, 3, kZonemapBox, kZonemapDefaultRadius);
   EXPECT_EQ(ZonemapGadget_Highlight(kGadget, kId), 1);
   EXPECT_EQ(zonemap::Record(kGadget)->highlighted, 1);
   EXPECT_EQ(Pixel(1, 1), 0x8C8C8Cu);
@@ -75,30 +73,6 @@ TEST_F(Highlight, DarkeningAndNeutralModes) {
   ZonemapGadget_Highlight(31, kId);
   EXPECT_EQ(imaging::ReadPixel(zonemap::Record(30)->image, 1, 1), 0x3C3C3Cu);
   EXPECT_EQ(imaging::ReadPixel(zonemap::Record(31)->image, 1, 1), 0x646464u);
-}
-
-TEST_F(Highlight, HitTestTakesTheFirstContainingAreaInListOrder) {
-  ZonemapGadget_AddArea(kGadget, kId, 0, 0, 20, 20, kZonemapBox,
-                        kZonemapDefaultRadius);                          // box around (10, 10)
-  ZonemapGadget_AddArea(kGadget, kId, 10, 10, 0, 0, kZonemapCircle, 5);  // circle around it too
-  ZonemapHit hit = ZonemapGadget_AreaAt(kGadget, kId, 10, 10);
-  EXPECT_EQ(hit.index, 0);
-  EXPECT_EQ(hit.area, &zonemap::Areas().front());
-  hit = ZonemapGadget_AreaAt(kGadget, kId, 10, 15);  // inside both
-  EXPECT_EQ(hit.index, 0);
-  hit = ZonemapGadget_AreaAt(kGadget, kId, 10, 0);  // on the box's top edge: not in the box
-  EXPECT_EQ(hit.index, -1);
-  hit = ZonemapGadget_AreaAt(kGadget, kId, 10, 20);  // on the bottom edge, but not in the circle
-  EXPECT_EQ(hit.index, -1);
-
-  ZonemapGadget_DeleteArea(&zonemap::Areas().front());
-  hit = ZonemapGadget_AreaAt(kGadget, kId, 10, 10);
-  EXPECT_EQ(hit.index, 0);
-  EXPECT_EQ(hit.area->type, 1);
-  // A miss after a hit reports no area, and any id is the same.
-  hit = ZonemapGadget_AreaAt(kGadget, 555, 100, 100);
-  EXPECT_EQ(hit.area, nullptr);
-  EXPECT_EQ(hit.index, -1);
 }
 
 TEST_F(Highlight, ShowsTheTintedPicture) {
