@@ -9,7 +9,7 @@
 #include "gui/code_editor.h"
 #include "gui/look.h"
 #include "gui/one_line.h"
-#include "gui/picture_view.h"
+#include "gui/picture_control.h"
 #include "gui/registry.h"
 
 namespace gui {

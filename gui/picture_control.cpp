@@ -1,4 +1,4 @@
-#include "gui/picture_view.h"
+#include "gui/picture_control.h"
 
 #include <algorithm>
 
