@@ -17,7 +17,7 @@
 namespace gui_test {
 namespace {
 
-using PictureViewTest = GuiTest;
+using PictureControlTest = GuiTest;
 
 QImage Filled(int width, int height, QRgb colour) {
   QImage image(width, height, QImage::Format_RGB32);
@@ -25,7 +25,7 @@ QImage Filled(int width, int height, QRgb colour) {
   return image;
 }
 
-TEST_F(PictureViewTest, TakesThePictureSizeAndKeepsItsSizeWithoutOne) {
+TEST_F(PictureControlTest, TakesThePictureSizeAndKeepsItsSizeWithoutOne) {
   struct Case {
     std::string name;
     QSize created;
@@ -51,7 +51,7 @@ TEST_F(PictureViewTest, TakesThePictureSizeAndKeepsItsSizeWithoutOne) {
   }
 }
 
-TEST_F(PictureViewTest, PaintsThePictureAtItsTopLeftAndNothingWithoutOne) {
+TEST_F(PictureControlTest, PaintsThePictureAtItsTopLeftAndNothingWithoutOne) {
   QImage picture = Filled(40, 30, qRgb(255, 0, 0));
   picture.setPixel(0, 0, qRgb(0, 0, 255));
   picture.setPixel(39, 29, qRgb(0, 255, 0));
@@ -82,7 +82,7 @@ struct PaintSpy : QObject {
   }
 };
 
-TEST_F(PictureViewTest, ShowsTheCallersPixelsAndRepaintsOnlyTheGivenPart) {
+TEST_F(PictureControlTest, ShowsTheCallersPixelsAndRepaintsOnlyTheGivenPart) {
   // The caller's own buffer, changed in place as a highlight pass does.
   std::vector<quint32> pixels(60 * 40, 0xFF808080u);
   QImage picture(reinterpret_cast<uchar*>(pixels.data()), 60, 40, 60 * 4, QImage::Format_RGB32);
@@ -111,7 +111,7 @@ TEST_F(PictureViewTest, ShowsTheCallersPixelsAndRepaintsOnlyTheGivenPart) {
 
 // The outline is drawn over the picture on screen only, and each change repaints only what
 // the old and the new outline cover.
-TEST_F(PictureViewTest, OutlinesShowOverThePictureAndRepaintOnlyWhereTheyWere) {
+TEST_F(PictureControlTest, OutlinesShowOverThePictureAndRepaintOnlyWhereTheyWere) {
   std::vector<quint32> pixels(200 * 150, 0xFF808080u);
   QImage picture(reinterpret_cast<uchar*>(pixels.data()), 200, 150, 200 * 4, QImage::Format_RGB32);
   gui::CreatePictureControl(kPictureControl, 300, 10, 0, 0);
