@@ -82,14 +82,28 @@ struct PaintSpy : QObject {
   }
 };
 
+// A grey picture over a buffer of the caller's, shown in a new picture control.
+struct SharedPicture {
+  SharedPicture(int width, int height)
+      : pixels(std::size_t(width) * height, 0xFF808080u),
+        image(reinterpret_cast<uchar*>(pixels.data()), width, height, width * 4,
+              QImage::Format_RGB32) {
+    gui::CreatePictureControl(kPictureControl, 300, 10, 0, 0);
+    gui::SetPicture(kPictureControl, image);
+    control = gui::ControlWidget(kPictureControl);
+    QCoreApplication::processEvents();
+  }
+  std::vector<quint32> pixels;
+  QImage image;
+  QWidget* control = nullptr;
+};
+
 TEST_F(PictureControlTest, ShowsTheCallersPixelsAndRepaintsOnlyTheGivenPart) {
   // The caller's own buffer, changed in place as a highlight pass does.
-  std::vector<quint32> pixels(60 * 40, 0xFF808080u);
-  QImage picture(reinterpret_cast<uchar*>(pixels.data()), 60, 40, 60 * 4, QImage::Format_RGB32);
-  gui::CreatePictureControl(kPictureControl, 300, 10, 0, 0);
-  gui::SetPicture(kPictureControl, picture);
-  QWidget* control = gui::ControlWidget(kPictureControl);
-  QCoreApplication::processEvents();
+  SharedPicture shown(60, 40);
+  std::vector<quint32>& pixels = shown.pixels;
+  QImage& picture = shown.image;
+  QWidget* control = shown.control;
 
   PaintSpy spy;
   control->installEventFilter(&spy);
@@ -112,12 +126,8 @@ TEST_F(PictureControlTest, ShowsTheCallersPixelsAndRepaintsOnlyTheGivenPart) {
 // The outline is drawn over the picture on screen only, and each change repaints only what
 // the old and the new outline cover.
 TEST_F(PictureControlTest, OutlinesShowOverThePictureAndRepaintOnlyWhereTheyWere) {
-  std::vector<quint32> pixels(200 * 150, 0xFF808080u);
-  QImage picture(reinterpret_cast<uchar*>(pixels.data()), 200, 150, 200 * 4, QImage::Format_RGB32);
-  gui::CreatePictureControl(kPictureControl, 300, 10, 0, 0);
-  gui::SetPicture(kPictureControl, picture);
-  QWidget* control = gui::ControlWidget(kPictureControl);
-  QCoreApplication::processEvents();
+  SharedPicture shown(200, 150);
+  QWidget* control = shown.control;
   PaintSpy spy;
   control->installEventFilter(&spy);
 
@@ -159,7 +169,7 @@ TEST_F(PictureControlTest, OutlinesShowOverThePictureAndRepaintOnlyWhereTheyWere
       EXPECT_EQ(shown.pixel(p), qRgb(128, 128, 128)) << p.x() << "," << p.y();
   }
   // The picture's own pixels never change.
-  for (quint32 pixel : pixels) ASSERT_EQ(pixel, 0xFF808080u);
+  for (quint32 pixel : shown.pixels) ASSERT_EQ(pixel, 0xFF808080u);
   // A box the size of the picture repaints thin strips, not its whole inside.
   spy.painted = QRegion();
   box.corner = {0, 0};
