@@ -53,6 +53,11 @@ class EditorTest : public ::testing::Test {
     Release(x1, y1);
   }
   void Mode(int option) { gui::SetControlState(option, 1); }
+  // A click in delete mode: deletes the area under the point, if any.
+  void DeleteAt(int x, int y) {
+    Mode(editor::kDeleteOption);
+    Drag(x, y, x, y);
+  }
 
   QString Text() const { return drivers::CodeText(); }
   QStringList Lines() const { return drivers::CodeLines(); }

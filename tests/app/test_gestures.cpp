@@ -171,8 +171,7 @@ TEST_F(Gestures, DeleteTheSecondOfThree) {
   Drag(10, 10, 20, 20);
   Drag(30, 30, 40, 40);
   Drag(50, 50, 60, 60);
-  Mode(editor::kDeleteOption);
-  Drag(35, 35, 35, 35);
+  DeleteAt(35, 35);
   ASSERT_EQ(Areas().size(), 2u);
   EXPECT_EQ(Areas()[1].x, 50);
   EXPECT_EQ(Lines(), (QStringList{"ZonemapGadget_AddArea(#AreaGadget,#AreaID,10,10,10,10)",
@@ -186,8 +185,7 @@ TEST_F(Gestures, DeleteTheSecondOfThree) {
 TEST_F(Gestures, OverlapSelectsTheEarlierArea) {
   Drag(10, 10, 50, 50);
   Drag(30, 30, 70, 70);
-  Mode(editor::kDeleteOption);
-  Drag(40, 40, 40, 40);
+  DeleteAt(40, 40);
   ASSERT_EQ(Areas().size(), 1u);
   EXPECT_EQ(Areas()[0].x, 30);
 }
@@ -443,8 +441,7 @@ TEST_P(GesturesOnAChangingFile, KeepsEveryLineWithItsArea) {
   ASSERT_EQ(Areas().size(), 2u);
   ExpectShown(fault.during);
 
-  Mode(editor::kDeleteOption);
-  Drag(20, 20, 20, 20);
+  DeleteAt(20, 20);
   EXPECT_EQ(Lines(), QStringList{"ZonemapGadget_AddArea(#AreaGadget,#AreaID,100,100,40,40)"});
   ASSERT_EQ(Areas().size(), 1u);
   ExpectShown(fault.after);
