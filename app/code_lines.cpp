@@ -5,14 +5,14 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-QString CodeLine_Build(const QString& gadgetName, const QString& areaId, std::int32_t type,
-                       std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                       std::int32_t radius) {
+namespace editor {
+
+QString CodeLine_Build(const QString& gadgetName, const QString& areaId, const ZonemapArea& area) {
   QString line = QStringLiteral("ZonemapGadget_AddArea(") + gadgetName + u',' + areaId + u',' +
-                 QString::number(x) + u',' + QString::number(y);
-  if (type == 0)
-    return line + u',' + QString::number(width) + u',' + QString::number(height) + u')';
-  return line + QStringLiteral(",0,0,1,") + QString::number(radius) + u')';
+                 QString::number(area.x) + u',' + QString::number(area.y);
+  if (area.type == kZonemapBox)
+    return line + u',' + QString::number(area.width) + u',' + QString::number(area.height) + u')';
+  return line + QStringLiteral(",0,0,1,") + QString::number(area.radius) + u')';
 }
 
 namespace {
@@ -65,3 +65,5 @@ int CodeEditor_LineCount(QPlainTextEdit* editor) {
   QTextDocument* document = editor->document();
   return document->isEmpty() ? 0 : document->blockCount();
 }
+
+}  // namespace editor

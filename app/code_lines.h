@@ -1,17 +1,24 @@
 #pragma once
 // The generated code lines and the code editor's line operations.
+//
+// Naming in app/: everything is in namespace editor; operations are a CamelCase module prefix,
+// an underscore and a CamelCase verb and object (Editor_LoadPicture, CodeLine_Build), types
+// are CamelCase nouns, fields lowerCamelCase words, constants k and a CamelCase noun.
 
 #include <cstdint>
 
 #include <QString>
 
+#include "zonemap/zonemap.h"
+
 class QPlainTextEdit;
 
-// One code line: a box line of six arguments for type 0, a circle line of eight otherwise.
-// The texts go in exactly as given, the numbers as plain signed decimals.
-QString CodeLine_Build(const QString& gadgetName, const QString& areaId, std::int32_t type,
-                       std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                       std::int32_t radius);
+namespace editor {
+
+// The code line of one area: a box line of six arguments for a box, a circle line of eight
+// for any other type. The texts go in exactly as given, the numbers as plain signed decimals;
+// the area's gadget and id play no part.
+QString CodeLine_Build(const QString& gadgetName, const QString& areaId, const ZonemapArea& area);
 
 // Each is one ordinary, undoable edit of the code editor; the caret ends after the inserted
 // text, or where the removed text began. A line index the editor does not have changes nothing.
@@ -20,3 +27,5 @@ void CodeEditor_ReplaceLine(QPlainTextEdit* editor, int index, const QString& li
 void CodeEditor_RemoveLine(QPlainTextEdit* editor, int index);
 // The number of lines the editor holds; 0 when it is empty.
 int CodeEditor_LineCount(QPlainTextEdit* editor);
+
+}  // namespace editor

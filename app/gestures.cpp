@@ -5,8 +5,7 @@
 #include "app/code_lines.h"
 #include "app/control_numbers.h"
 #include "app/load_picture.h"
-#include "zonemap/area_list.h"
-#include "zonemap/control.h"
+#include "zonemap/zonemap.h"
 
 namespace editor {
 namespace {
@@ -29,11 +28,11 @@ std::int32_t Radius(QPoint press, QPoint point) {
 gui::Outline AreaOutline(const ZonemapArea& area, QPoint offset) {
   gui::Outline outline;
   const QPoint at(Shift(area.x, offset.x()), Shift(area.y, offset.y()));
-  if (area.type == 0) {
+  if (area.type == kZonemapBox) {
     outline.shape = gui::Outline::kBox;
     outline.corner = at;
     outline.farCorner = QPoint(Shift(at.x(), area.width), Shift(at.y(), area.height));
-  } else if (area.type == 1) {
+  } else if (area.type == kZonemapCircle) {
     outline.shape = gui::Outline::kCircle;
     outline.centre = at;
     outline.radius = area.radius;
@@ -79,33 +78,34 @@ void HandlePress(EditorState& state, QPoint cursor) {
 
 void Create(EditorState& state, QPoint release) {
   QPlainTextEdit* code = gui::CodeEditorWidget(kCodeEditor);
-  const std::int32_t x0 = state.press.x(), y0 = state.press.y();
-  const std::int32_t width = release.x() - x0, height = release.y() - y0;
+  ZonemapArea area{
+      .gadget = kPictureControl, .id = kAreaId, .x = state.press.x(), .y = state.press.y()};
   if (gui::ControlState(kBoxOption)) {
-    CodeEditor_AppendLine(
-        code, CodeLine_Build(state.gadgetName, state.areaIdText, 0, x0, y0, width, height, 10));
-    ZonemapGadget_AddArea(kPictureControl, kAreaId, x0, y0, width, height, 0, 10);
+    area.width = release.x() - area.x;
+    area.height = release.y() - area.y;
+    area.type = kZonemapBox;
+    area.radius = kZonemapDefaultRadius;
   } else {
-    const std::int32_t radius = Radius(state.press, release);
-    CodeEditor_AppendLine(
-        code, CodeLine_Build(state.gadgetName, state.areaIdText, 1, x0, y0, 0, 0, radius));
-    ZonemapGadget_AddArea(kPictureControl, kAreaId, x0, y0, 0, 0, 1, radius);
+    area.type = kZonemapCircle;
+    area.radius = Radius(state.press, release);
   }
+  CodeEditor_AppendLine(code, CodeLine_Build(state.gadgetName, state.areaIdText, area));
+  ZonemapGadget_AddArea(kPictureControl, kAreaId, area.x, area.y, area.width, area.height,
+                        area.type, area.radius);
 }
 
 void Move(EditorState& state, QPoint release) {
   if (!state.selected) return;
   ZonemapArea& area = *state.selected;
-  area.x = Shift(area.x, release.x() - state.press.x());
-  area.y = Shift(area.y, release.y() - state.press.y());
+  ZonemapGadget_MoveArea(&area, Shift(area.x, release.x() - state.press.x()),
+                         Shift(area.y, release.y() - state.press.y()));
   CodeEditor_ReplaceLine(gui::CodeEditorWidget(kCodeEditor), state.lineBase + state.selectedIndex,
-                         CodeLine_Build(state.gadgetName, state.areaIdText, area.type, area.x,
-                                        area.y, area.width, area.height, area.radius));
+                         CodeLine_Build(state.gadgetName, state.areaIdText, area));
 }
 
 void Delete(EditorState& state) {
   if (!state.selected) return;
-  zonemap::DeleteArea(state.selected);
+  ZonemapGadget_DeleteArea(state.selected);
   state.selected = nullptr;
   CodeEditor_RemoveLine(gui::CodeEditorWidget(kCodeEditor), state.lineBase + state.selectedIndex);
 }
@@ -120,7 +120,7 @@ void HandleRelease(EditorState& state, QPoint cursor) {
   } else if (gui::ControlState(kDeleteOption)) {
     Delete(state);
   }
-  zonemap::ResetAndHighlight(kPictureControl, kAreaId);
+  ZonemapGadget_ResetAndHighlight(kPictureControl, kAreaId);
   gui::SetPictureOutline(kPictureControl, {});
   state.endGesture();
 }
@@ -138,7 +138,7 @@ void ShowModeCursor() {
 
 }  // namespace
 
-bool HandleEvent(EditorState& state, const gui::Event& event) {
+bool Editor_HandleEvent(EditorState& state, const gui::Event& event) {
   switch (event.kind) {
     case gui::kControlEvent:
       if (event.control == kLoadButton) {
@@ -161,8 +161,8 @@ bool HandleEvent(EditorState& state, const gui::Event& event) {
   return true;
 }
 
-void RunEventLoop(EditorState& state) {
-  while (HandleEvent(state, gui::WaitEvent())) {
+void Editor_RunEventLoop(EditorState& state) {
+  while (Editor_HandleEvent(state, gui::WaitEvent())) {
   }
 }
 

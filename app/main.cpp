@@ -5,15 +5,15 @@
 #include "gui/gui.h"
 #include "imaging/loader.h"
 #include "imaging/store.h"
-#include "zonemap/area_list.h"
+#include "zonemap/zonemap.h"
 
 int main(int argc, char** argv) {
   gui::Init(argc, argv);
   imaging::EnableAllDecoders();  // JPEG, JPEG 2000, PNG, TIFF, TGA: the trying order
   editor::EditorState state;
-  zonemap::ClearAreas();
-  editor::CreateMainWindow();
-  editor::RunEventLoop(state);
+  ZonemapGadget_ClearAreas();
+  editor::MainWindow_Create();
+  editor::Editor_RunEventLoop(state);
   gui::ReleaseApplication();
   imaging::FreeAllPictures();
   return 0;

@@ -5,8 +5,12 @@
 
 namespace editor {
 
-void CreateMainWindow() {
+void MainWindow_Create() {
   gui::OpenWindow(kMainWindow, 0, 0, 800, 600, QStringLiteral("Zonemap Editor"));
+  MainWindow_CreateControls();
+}
+
+void MainWindow_CreateControls() {
   // The creation order fixes the radio groups and the focus order.
   gui::CreateCodeEditor(kCodeEditor, 10, 10, 250, 200);
   gui::CreateOptionButton(kBoxOption, 10, 220, 60, 30, QStringLiteral("Box"));

@@ -6,11 +6,10 @@
 #include <QWidget>
 
 #include "app/control_numbers.h"
-#include "app/gestures.h"
-#include "app/main_window.h"
 #include "gui/gui.h"
-#include "zonemap/area_list.h"
-#include "zonemap/control.h"
+#include "tests/drivers/editor_driver.h"
+#include "zonemap/internal/area_list.h"
+#include "zonemap/internal/control.h"
 
 namespace bench {
 
@@ -24,26 +23,21 @@ bool PaintProbe::eventFilter(QObject* /*watched*/, QEvent* event) {
 }
 
 OffscreenEditor::OffscreenEditor() : probe_(new PaintProbe(QCoreApplication::instance())) {
-  zonemap::ClearAreas();
-  editor::CreateMainWindow();
+  drivers::OpenEditor();
   Flush();
 }
 
 OffscreenEditor::~OffscreenEditor() {
-  ZonemapGadget_Free(editor::kPictureControl);
-  zonemap::ClearAreas();
-  gui::Shutdown();
+  drivers::CloseEditor();
   delete probe_;
 }
 
 bool OffscreenEditor::Load(const std::string& path, bool reuse) {
   zonemap::SetPictureReuse(reuse);
-  state_.endGesture();
-  ZonemapGadget_Free(editor::kPictureControl);
+  // Unlike the editor, every load starts from an empty code editor, so that each figure
+  // edits the same lines however many loads came before it.
   gui::CodeEditorWidget(editor::kCodeEditor)->clear();
-  state_.gadgetName = QStringLiteral("#AreaGadget");
-  state_.lineBase = 0;
-  ZonemapGadget(editor::kPictureControl, editor::kPictureX, editor::kPictureY, 0, 0, path, 1, 0);
+  drivers::ShowPicture(state_, path);
   if (!zonemap::Record(editor::kPictureControl) ||
       !imaging::IsPicture(zonemap::Record(editor::kPictureControl)->image)) {
     return false;
@@ -67,22 +61,13 @@ bool OffscreenEditor::Load(const std::string& path, bool reuse) {
   return true;
 }
 
-void OffscreenEditor::Send(int kind, int control, int type, QPoint point) {
-  gui::Event event;
-  event.kind = kind;
-  event.control = control;
-  event.type = type;
-  event.cursor = point + QPoint(editor::kPictureX, editor::kPictureY);
-  editor::HandleEvent(state_, event);
-}
-
 void OffscreenEditor::Press(QPoint point) {
-  Send(gui::kControlEvent, editor::kPictureControl, gui::kLeftPress, point);
+  drivers::PressPicture(state_, point);
   Flush();  // a drag lasts long enough for the event loop to catch up before the release
 }
 
 void OffscreenEditor::Release(QPoint point) {
-  Send(gui::kLeftRelease, -1, 0, point);
+  drivers::ReleaseOverPicture(state_, point);
   Flush();
 }
 
@@ -94,7 +79,7 @@ void OffscreenEditor::Drag(QPoint from, QPoint to) {
 Elapsed OffscreenEditor::TimedRelease(QPoint point) {
   probe_->Reset();
   const Stopwatch stopwatch;
-  Send(gui::kLeftRelease, -1, 0, point);
+  drivers::ReleaseOverPicture(state_, point);
   lastHandlingMs_ = stopwatch.Read().wallMs;
   Flush();
   return stopwatch.Read();
@@ -103,7 +88,7 @@ Elapsed OffscreenEditor::TimedRelease(QPoint point) {
 Elapsed OffscreenEditor::TimedMove(QPoint point) {
   probe_->Reset();
   const Stopwatch stopwatch;
-  Send(gui::kMouseMove, -1, 0, point);
+  drivers::MoveOverPicture(state_, point);
   Flush();
   return stopwatch.Read();
 }

@@ -1,7 +1,6 @@
 #pragma once
-// The real editor in this process on Qt's offscreen platform: its main window, a picture shown
-// as the load command shows it, and gestures fed to the event handling as the GUI layer
-// reports them.
+// The editor driver of the tests, with what the figures need around it: a picture loaded with
+// standing areas, repaints let through after every step, and timed gestures.
 
 #include <cstdint>
 #include <string>
@@ -62,8 +61,6 @@ class OffscreenEditor {
   const PaintProbe& probe() const { return *probe_; }
 
  private:
-  void Send(int kind, int control, int type, QPoint point);
-
   editor::EditorState state_;
   PaintProbe* probe_;
   double lastHandlingMs_ = 0;

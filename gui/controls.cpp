@@ -9,7 +9,7 @@
 #include "gui/code_editor.h"
 #include "gui/look.h"
 #include "gui/one_line.h"
-#include "gui/picture_view.h"
+#include "gui/picture_control.h"
 #include "gui/registry.h"
 
 namespace gui {
@@ -112,7 +112,7 @@ int CreateButton(int number, int x, int y, int width, int height, const QString&
 
 int CreatePictureControl(int number, int x, int y, int width, int height) {
   return AddControl(number, Kind::kPicture, x, y, width, height,
-                    [](QWidget* parent) { return new detail::PictureView(parent); });
+                    [](QWidget* parent) { return new detail::PictureControl(parent); });
 }
 
 bool IsControl(int number) {
@@ -194,21 +194,22 @@ std::intptr_t ControlData(int number) {
 }
 
 void SetPicture(int number, const QImage& image) {
-  if (auto* view = dynamic_cast<detail::PictureView*>(ControlWidget(number))) view->SetImage(image);
+  if (auto* view = dynamic_cast<detail::PictureControl*>(ControlWidget(number)))
+    view->SetImage(image);
 }
 
 void RepaintPicture(int number, const QRect& rect) {
-  if (auto* view = dynamic_cast<detail::PictureView*>(ControlWidget(number)))
+  if (auto* view = dynamic_cast<detail::PictureControl*>(ControlWidget(number)))
     view->update(rect & view->rect());
 }
 
 void SetPictureOutline(int number, const Outline& outline) {
-  if (auto* view = dynamic_cast<detail::PictureView*>(ControlWidget(number)))
+  if (auto* view = dynamic_cast<detail::PictureControl*>(ControlWidget(number)))
     view->SetOutline(outline);
 }
 
 Outline PictureOutline(int number) {
-  auto* view = dynamic_cast<detail::PictureView*>(ControlWidget(number));
+  auto* view = dynamic_cast<detail::PictureControl*>(ControlWidget(number));
   return view ? view->outline() : Outline{};
 }
 

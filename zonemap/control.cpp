@@ -1,12 +1,12 @@
 // Creating, freeing and resetting picture controls.
-#include "zonemap/control.h"
+#include "zonemap/internal/control.h"
 
 #include <map>
 #include <memory>
 
 #include "gui/gui.h"
 #include "imaging/picture_view.h"
-#include "zonemap/area_list.h"
+#include "zonemap/internal/area_list.h"
 
 namespace zonemap {
 namespace {
@@ -141,20 +141,5 @@ int ZonemapGadget_ResetImage(int gadget) {
   imaging::FreePicture(record->image);
   zonemap::LoadFromFile(*record, 0);
   zonemap::Show(*record);
-  return 1;
-}
-
-int ZonemapGadget_AddArea(int gadget, std::int32_t id, std::int32_t x, std::int32_t y,
-                          std::int32_t width, std::int32_t height, std::int32_t type,
-                          std::int32_t radius) {
-  if (!Record(gadget)) return 0;
-  zonemap::Areas().push_back({.gadget = gadget,
-                              .id = id,
-                              .x = x,
-                              .y = y,
-                              .height = height,
-                              .width = width,
-                              .type = type,
-                              .radius = radius});
   return 1;
 }

@@ -1,11 +1,11 @@
-// The highlight pass and the hit test.
+// The highlight pass.
 #include <vector>
 
 #include "gui/gui.h"
 #include "imaging/picture_view.h"
-#include "zonemap/area_list.h"
-#include "zonemap/control.h"
-#include "zonemap/tint.h"
+#include "zonemap/internal/area_list.h"
+#include "zonemap/internal/control.h"
+#include "zonemap/internal/tint.h"
 
 int ZonemapGadget_Highlight(int gadget, std::int32_t id) {
   ZonemapControl* record = zonemap::Record(gadget);
@@ -29,14 +29,4 @@ int ZonemapGadget_Highlight(int gadget, std::int32_t id) {
     gui::SetPicture(gadget, imaging::PictureView(picture));
   }
   return 1;
-}
-
-ZonemapHit ZonemapGadget_AreaAt(int gadget, std::int32_t /*id*/, std::int32_t x, std::int32_t y) {
-  if (!zonemap::Record(gadget)) return {};
-  std::int32_t index = 0;
-  for (ZonemapArea& a : zonemap::Areas()) {
-    if (zonemap::Contains(a, x, y)) return {&a, index};
-    ++index;
-  }
-  return {};
 }

@@ -1,4 +1,4 @@
-#include "zonemap/picture_cache.h"
+#include "zonemap/internal/picture_cache.h"
 
 #include <algorithm>
 #include <cstring>

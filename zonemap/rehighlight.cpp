@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "gui/gui.h"
-#include "zonemap/area_list.h"
-#include "zonemap/control.h"
-#include "zonemap/tint.h"
+#include "zonemap/internal/area_list.h"
+#include "zonemap/internal/control.h"
+#include "zonemap/internal/tint.h"
 
 namespace zonemap {
 namespace {
@@ -84,14 +84,14 @@ bool Update(ZonemapControl& record, std::int32_t id) {
 
 }  // namespace
 
-int ResetAndHighlight(int gadget, std::int32_t id) {
-  ZonemapControl* record = Record(gadget);
+}  // namespace zonemap
+
+int ZonemapGadget_ResetAndHighlight(int gadget, std::int32_t id) {
+  ZonemapControl* record = zonemap::Record(gadget);
   if (!record) return 0;
-  if (!Update(*record, id)) {
+  if (!zonemap::Update(*record, id)) {
     ZonemapGadget_ResetImage(gadget);
     ZonemapGadget_Highlight(gadget, id);
   }
   return 1;
 }
-
-}  // namespace zonemap

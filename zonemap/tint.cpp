@@ -1,4 +1,4 @@
-#include "zonemap/tint.h"
+#include "zonemap/internal/tint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "zonemap/area_list.h"
+#include "zonemap/internal/area_list.h"
 
 namespace zonemap {
 namespace {

@@ -1,12 +1,22 @@
 #pragma once
 // The area-map picture control: a picture shown in a window, a list of box and circle areas
-// over it, a pass that tints every pixel inside an area, and a hit test.
+// over it, a pass that tints every pixel inside an area, and a hit test. This header is all
+// that a program (the editor among them) may use of it; zonemap/internal/ is the control's own.
+//
+// Naming: calls are ZonemapGadget_ and a CamelCase verb and object (the creating call is the
+// bare ZonemapGadget), records are Zonemap and a noun, constants kZonemap and a noun.
 
 #include <cstdint>
 #include <string>
 
-// One area. Fields in their stored order; `type` 0 is a box (corner where the drag started,
-// signed extents), 1 a circle (centre and radius); any other type covers nothing.
+// The two area types, and the radius a box line's area carries.
+inline constexpr std::int32_t kZonemapBox = 0;
+inline constexpr std::int32_t kZonemapCircle = 1;
+inline constexpr std::int32_t kZonemapDefaultRadius = 10;
+
+// One area. Fields in their stored order; a box (kZonemapBox) has the corner where the drag
+// started and signed extents, a circle (kZonemapCircle) its centre and radius; any other type
+// covers nothing.
 struct ZonemapArea {
   std::int32_t gadget = 0;
   std::int32_t id = 0;
@@ -39,13 +49,26 @@ int ZonemapGadget_Free(int gadget);
 // 1 when the control exists, 0 otherwise.
 int ZonemapGadget_ResetImage(int gadget);
 // Appends an area to the area list. 0, adding nothing, when the control does not exist.
-// The six-argument form of a generated box line takes type 0 and radius 10.
+// The six-argument form of a generated box line takes a box of the default radius.
 int ZonemapGadget_AddArea(int gadget, std::int32_t id, std::int32_t x, std::int32_t y,
-                          std::int32_t width, std::int32_t height, std::int32_t type = 0,
-                          std::int32_t radius = 10);
+                          std::int32_t width, std::int32_t height, std::int32_t type = kZonemapBox,
+                          std::int32_t radius = kZonemapDefaultRadius);
+// Moves an area, given by the reference the hit test returned, to (x, y); its other fields
+// stay. 1 when moved, 0 for a reference that is not in the area list.
+int ZonemapGadget_MoveArea(ZonemapArea* area, std::int32_t x, std::int32_t y);
+// Deletes an area given by the reference the hit test returned; the later areas move one
+// index down. 1 when deleted, 0 for a reference that is not in the area list.
+int ZonemapGadget_DeleteArea(const ZonemapArea* area);
+// Empties the area list, of every control.
+void ZonemapGadget_ClearAreas();
 // Tints every pixel of the control's picture that lies inside an area of this gadget and id,
 // once, and shows the result. 1 when done, 0 when the control does not exist.
 int ZonemapGadget_Highlight(int gadget, std::int32_t id);
 // The first area of the list, of any gadget and id, that contains (x, y); none when the
 // control does not exist.
 ZonemapHit ZonemapGadget_AreaAt(int gadget, std::int32_t id, std::int32_t x, std::int32_t y);
+// Shows what ZonemapGadget_ResetImage followed by ZonemapGadget_Highlight(gadget, id) shows,
+// in one step: while the untinted picture is kept and one pass of the same tint is shown,
+// only the areas that came or went since that pass are restored, tinted and repainted.
+// 1 when done, 0 when the control does not exist.
+int ZonemapGadget_ResetAndHighlight(int gadget, std::int32_t id);

@@ -1,6 +1,6 @@
 #pragma once
-// Shared set-up for the editor's offscreen tests: the real main window, a loaded picture,
-// and gestures fed to the event handling as the GUI layer reports them.
+// Shared set-up for the editor's offscreen tests: the editor driver's main window, a picture
+// shown by the load command's steps, and gestures at picture coordinates.
 
 #include <gtest/gtest.h>
 
@@ -13,27 +13,20 @@
 #include "app/control_numbers.h"
 #include "app/editor_state.h"
 #include "app/gestures.h"
-#include "app/main_window.h"
 #include "gui/gui.h"
 #include "imaging/store.h"
-#include "zonemap/area_list.h"
-#include "zonemap/control.h"
+#include "tests/drivers/editor_driver.h"
+#include "zonemap/internal/area_list.h"
+#include "zonemap/internal/control.h"
 
 namespace app_test {
 
 class EditorTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    editor::CreateMainWindow();
-    zonemap::ClearAreas();
-  }
-  void TearDown() override {
-    ZonemapGadget_Free(editor::kPictureControl);
-    zonemap::ClearAreas();
-    gui::Shutdown();
-  }
+  void SetUp() override { drivers::OpenEditor(); }
+  void TearDown() override { drivers::CloseEditor(); }
 
-  // A grey picture file, shown as control 18 as the load command would show it.
+  // A grey picture file, shown as the picture control as the load command would show it.
   std::string WritePicture(const QString& name, int width = 200, int height = 150) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(QColor(100, 100, 100));
@@ -42,33 +35,32 @@ class EditorTest : public ::testing::Test {
     return path.toStdString();
   }
   void ShowPicture(const QString& gadgetName = "#AreaGadget") {
-    ZonemapGadget(editor::kPictureControl, editor::kPictureX, editor::kPictureY, 0, 0,
-                  WritePicture("grey.bmp"), 1, 0);
-    state_.gadgetName = gadgetName;
+    drivers::ShowPicture(state_, WritePicture("grey.bmp"), gadgetName);
   }
 
-  // Events as the GUI layer reports them; points are picture coordinates.
+  // Events as the GUI layer reports them, at client coordinates.
   bool Send(int kind, int control, int type, QPoint cursor) {
-    gui::Event event;
+    gui::Event event = drivers::ControlEvent(control, type, cursor);
     event.kind = kind;
-    event.control = control;
-    event.type = type;
-    event.cursor = cursor;
-    return editor::HandleEvent(state_, event);
+    return drivers::Send(state_, event);
   }
-  static QPoint Client(int x, int y) { return {x + editor::kPictureX, y + editor::kPictureY}; }
-  void Press(int x, int y) {
-    Send(gui::kControlEvent, editor::kPictureControl, gui::kLeftPress, Client(x, y));
-  }
-  void Release(int x, int y) { Send(gui::kLeftRelease, -1, 0, Client(x, y)); }
+  // Gestures; points are picture coordinates.
+  static QPoint Client(int x, int y) { return drivers::ClientPoint({x, y}); }
+  void Press(int x, int y) { drivers::PressPicture(state_, {x, y}); }
+  void Release(int x, int y) { drivers::ReleaseOverPicture(state_, {x, y}); }
   void Drag(int x0, int y0, int x1, int y1) {
     Press(x0, y0);
     Release(x1, y1);
   }
   void Mode(int option) { gui::SetControlState(option, 1); }
+  // A click in delete mode: deletes the area under the point, if any.
+  void DeleteAt(int x, int y) {
+    Mode(editor::kDeleteOption);
+    Drag(x, y, x, y);
+  }
 
-  QString Text() const { return gui::CodeEditorWidget(editor::kCodeEditor)->toPlainText(); }
-  QStringList Lines() const { return Text().isEmpty() ? QStringList() : Text().split(u'\n'); }
+  QString Text() const { return drivers::CodeText(); }
+  QStringList Lines() const { return drivers::CodeLines(); }
   std::vector<ZonemapArea> Areas() const {
     return {zonemap::Areas().begin(), zonemap::Areas().end()};
   }

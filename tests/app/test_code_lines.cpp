@@ -4,37 +4,83 @@
 #include <QPlainTextEdit>
 
 #include "app/code_lines.h"
+#include "app/control_numbers.h"
 
 namespace {
 
+using editor::CodeEditor_AppendLine;
+using editor::CodeEditor_LineCount;
+using editor::CodeEditor_RemoveLine;
+using editor::CodeEditor_ReplaceLine;
+
 struct LineCase {
   QString gadget, areaId;
-  std::int32_t type, x, y, width, height, radius;
+  ZonemapArea area;
   QString expected;
 };
 
+constexpr std::int32_t kBox = kZonemapBox, kCircle = kZonemapCircle;
+
 TEST(CodeLine, Build) {
   const LineCase cases[] = {
-      {"#AreaGadget", "#AreaID", 0, 10, 20, 30, 40, 10,
+      {"#AreaGadget",
+       "#AreaID",
+       {.x = 10, .y = 20, .height = 40, .width = 30, .type = kBox, .radius = 10},
        "ZonemapGadget_AddArea(#AreaGadget,#AreaID,10,20,30,40)"},
-      {"#AreaGadget", "#AreaID", 0, 40, 60, -30, -40, 10,
+      {"#AreaGadget",
+       "#AreaID",
+       {.x = 40, .y = 60, .height = -40, .width = -30, .type = kBox, .radius = 10},
        "ZonemapGadget_AddArea(#AreaGadget,#AreaID,40,60,-30,-40)"},
-      {"#AreaGadget", "#AreaID", 1, 100, 50, 0, 0, 25,
+      {"#AreaGadget",
+       "#AreaID",
+       {.x = 100, .y = 50, .type = kCircle, .radius = 25},
        "ZonemapGadget_AddArea(#AreaGadget,#AreaID,100,50,0,0,1,25)"},
-      // The radius plays no part in a box line, width and height none in a circle line.
-      {"g", "i", 0, 0, 0, 0, 0, 99, "ZonemapGadget_AddArea(g,i,0,0,0,0)"},
-      {"g", "i", 1, 0, 0, 7, 8, 0, "ZonemapGadget_AddArea(g,i,0,0,0,0,1,0)"},
-      {"g", "i", 5, 1, 2, 3, 4, 6, "ZonemapGadget_AddArea(g,i,1,2,0,0,1,6)"},
-      {"", "", 0, 1, 2, 3, 4, 10, "ZonemapGadget_AddArea(,,1,2,3,4)"},
+      // The radius plays no part in a box line, width and height none in a circle line, the
+      // area's gadget and id none in either.
+      {"g", "i", {.type = kBox, .radius = 99}, "ZonemapGadget_AddArea(g,i,0,0,0,0)"},
+      {"g",
+       "i",
+       {.height = 8, .width = 7, .type = kCircle, .radius = 0},
+       "ZonemapGadget_AddArea(g,i,0,0,0,0,1,0)"},
+      {"g",
+       "i",
+       {.x = 1, .y = 2, .height = 4, .width = 3, .type = 5, .radius = 6},
+       "ZonemapGadget_AddArea(g,i,1,2,0,0,1,6)"},
+      {"",
+       "",
+       {.x = 1, .y = 2, .height = 4, .width = 3, .type = kBox, .radius = 10},
+       "ZonemapGadget_AddArea(,,1,2,3,4)"},
+      {"g",
+       "i",
+       {.gadget = editor::kPictureControl,
+        .id = editor::kAreaId,
+        .x = 1,
+        .y = 2,
+        .height = 4,
+        .width = 3,
+        .type = kBox},
+       "ZonemapGadget_AddArea(g,i,1,2,3,4)"},
       // Texts go in unchanged: commas, spaces, parentheses, quotes, any Unicode.
-      {"a b", "a,b", 0, 1, 2, 3, 4, 10, "ZonemapGadget_AddArea(a b,a,b,1,2,3,4)"},
-      {"\"q\")", "Ünï😀", 1, 1, 2, 0, 0, 3, "ZonemapGadget_AddArea(\"q\"),Ünï😀,1,2,0,0,1,3)"},
-      {"g", "i", 0, -2147483647 - 1, 2147483647, -2147483647 - 1, 0, 10,
+      {"a b",
+       "a,b",
+       {.x = 1, .y = 2, .height = 4, .width = 3, .type = kBox, .radius = 10},
+       "ZonemapGadget_AddArea(a b,a,b,1,2,3,4)"},
+      {"\"q\")",
+       "Ünï😀",
+       {.x = 1, .y = 2, .type = kCircle, .radius = 3},
+       "ZonemapGadget_AddArea(\"q\"),Ünï😀,1,2,0,0,1,3)"},
+      {"g",
+       "i",
+       {.x = -2147483647 - 1,
+        .y = 2147483647,
+        .height = 0,
+        .width = -2147483647 - 1,
+        .type = kBox,
+        .radius = 10},
        "ZonemapGadget_AddArea(g,i,-2147483648,2147483647,-2147483648,0)"},
   };
   for (const LineCase& c : cases) {
-    EXPECT_EQ(CodeLine_Build(c.gadget, c.areaId, c.type, c.x, c.y, c.width, c.height, c.radius),
-              c.expected);
+    EXPECT_EQ(editor::CodeLine_Build(c.gadget, c.areaId, c.area), c.expected);
   }
 }
 

@@ -5,11 +5,14 @@
 #include <functional>
 #include <optional>
 
-#include "app_test.h"
-#include "file_faults.h"
-#include "gui/dialog_driver.h"
+#include "tests/app/app_test.h"
+#include "tests/file_faults.h"
+#include "tests/gui/dialog_driver.h"
 
 namespace {
+
+using editor::kAreaId;
+using editor::kPictureControl;
 
 using app_test::Fields;
 using app_test::kBright;
@@ -52,50 +55,52 @@ INSTANTIATE_TEST_SUITE_P(
                    {10, 20},
                    {40, 60},
                    "ZonemapGadget_AddArea(#AreaGadget,#AreaID,10,20,30,40)",
-                   {18, 19, 10, 20, 30, 40, 0, 10}},
-        CreateCase{"negative_box",
-                   true,
-                   {40, 60},
-                   {10, 20},
-                   "ZonemapGadget_AddArea(#AreaGadget,#AreaID,40,60,-30,-40)",
-                   {18, 19, 40, 60, -30, -40, 0, 10}},
+                   {kPictureControl, kAreaId, 10, 20, 30, 40, kZonemapBox, kZonemapDefaultRadius}},
+        CreateCase{
+            "negative_box",
+            true,
+            {40, 60},
+            {10, 20},
+            "ZonemapGadget_AddArea(#AreaGadget,#AreaID,40,60,-30,-40)",
+            {kPictureControl, kAreaId, 40, 60, -30, -40, kZonemapBox, kZonemapDefaultRadius}},
         CreateCase{"zero_box",
                    true,
                    {5, 5},
                    {5, 5},
                    "ZonemapGadget_AddArea(#AreaGadget,#AreaID,5,5,0,0)",
-                   {18, 19, 5, 5, 0, 0, 0, 10}},
+                   {kPictureControl, kAreaId, 5, 5, 0, 0, kZonemapBox, kZonemapDefaultRadius}},
         CreateCase{"circle_5",
                    false,
                    {100, 50},
                    {103, 54},
                    "ZonemapGadget_AddArea(#AreaGadget,#AreaID,100,50,0,0,1,5)",
-                   {18, 19, 100, 50, 0, 0, 1, 5}},
+                   {kPictureControl, kAreaId, 100, 50, 0, 0, kZonemapCircle, 5}},
         CreateCase{"circle_1",
                    false,
                    {100, 50},
                    {101, 51},
                    "ZonemapGadget_AddArea(#AreaGadget,#AreaID,100,50,0,0,1,1)",
-                   {18, 19, 100, 50, 0, 0, 1, 1}},
+                   {kPictureControl, kAreaId, 100, 50, 0, 0, kZonemapCircle, 1}},
         CreateCase{"circle_4",
                    false,
                    {100, 50},
                    {102, 53},
                    "ZonemapGadget_AddArea(#AreaGadget,#AreaID,100,50,0,0,1,4)",
-                   {18, 19, 100, 50, 0, 0, 1, 4}},
+                   {kPictureControl, kAreaId, 100, 50, 0, 0, kZonemapCircle, 4}},
         CreateCase{"circle_0",
                    false,
                    {7, 8},
                    {7, 8},
                    "ZonemapGadget_AddArea(#AreaGadget,#AreaID,7,8,0,0,1,0)",
-                   {18, 19, 7, 8, 0, 0, 1, 0}},
+                   {kPictureControl, kAreaId, 7, 8, 0, 0, kZonemapCircle, 0}},
         // Released outside the window: the cursor reads (-1, -1) before the subtraction.
-        CreateCase{"release_outside",
-                   true,
-                   {10, 10},
-                   {-301, -11},
-                   "ZonemapGadget_AddArea(#AreaGadget,#AreaID,10,10,-311,-21)",
-                   {18, 19, 10, 10, -311, -21, 0, 10}}),
+        CreateCase{
+            "release_outside",
+            true,
+            {10, 10},
+            {-301, -11},
+            "ZonemapGadget_AddArea(#AreaGadget,#AreaID,10,10,-311,-21)",
+            {kPictureControl, kAreaId, 10, 10, -311, -21, kZonemapBox, kZonemapDefaultRadius}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Gestures, EveryCreatedBoxIsShownBrightened) {
@@ -124,7 +129,8 @@ TEST_F(Gestures, MoveShiftsTheAreaAndRewritesOnlyItsLine) {
   Drag(100, 100, 103, 104);
   Mode(editor::kMoveOption);
   Drag(55, 55, 70, 60);  // inside the second box, by (15, 5)
-  EXPECT_EQ(Fields(Areas()[1]), (std::vector<int>{18, 19, 65, 55, 10, 20, 0, 10}));
+  EXPECT_EQ(Fields(Areas()[1]), (std::vector<int>{kPictureControl, kAreaId, 65, 55, 10, 20,
+                                                  kZonemapBox, kZonemapDefaultRadius}));
   EXPECT_EQ(Lines(), (QStringList{"ZonemapGadget_AddArea(#AreaGadget,#AreaID,10,10,20,20)",
                                   "ZonemapGadget_AddArea(#AreaGadget,#AreaID,65,55,10,20)",
                                   "ZonemapGadget_AddArea(#AreaGadget,#AreaID,100,100,0,0,1,5)"}));
@@ -132,7 +138,8 @@ TEST_F(Gestures, MoveShiftsTheAreaAndRewritesOnlyItsLine) {
   EXPECT_EQ(Pixel(55, 52), kGrey);
 
   Drag(101, 101, 91, 96);  // the circle keeps its radius
-  EXPECT_EQ(Fields(Areas()[2]), (std::vector<int>{18, 19, 90, 95, 0, 0, 1, 5}));
+  EXPECT_EQ(Fields(Areas()[2]),
+            (std::vector<int>{kPictureControl, kAreaId, 90, 95, 0, 0, kZonemapCircle, 5}));
   EXPECT_EQ(Lines()[2], "ZonemapGadget_AddArea(#AreaGadget,#AreaID,90,95,0,0,1,5)");
 }
 
@@ -142,7 +149,8 @@ TEST_F(Gestures, MoveInPlaceRewritesTheLineWithTheCurrentTexts) {
   state_.gadgetName = "newGadget";
   gui::SetControlText(kAreaIdField, "newId");
   Drag(15, 15, 15, 15);
-  EXPECT_EQ(Fields(Areas()[0]), (std::vector<int>{18, 19, 10, 10, 20, 20, 0, 10}));
+  EXPECT_EQ(Fields(Areas()[0]), (std::vector<int>{kPictureControl, kAreaId, 10, 10, 20, 20,
+                                                  kZonemapBox, kZonemapDefaultRadius}));
   EXPECT_EQ(Lines(), QStringList{"ZonemapGadget_AddArea(newGadget,newId,10,10,20,20)"});
 }
 
@@ -163,8 +171,7 @@ TEST_F(Gestures, DeleteTheSecondOfThree) {
   Drag(10, 10, 20, 20);
   Drag(30, 30, 40, 40);
   Drag(50, 50, 60, 60);
-  Mode(editor::kDeleteOption);
-  Drag(35, 35, 35, 35);
+  DeleteAt(35, 35);
   ASSERT_EQ(Areas().size(), 2u);
   EXPECT_EQ(Areas()[1].x, 50);
   EXPECT_EQ(Lines(), (QStringList{"ZonemapGadget_AddArea(#AreaGadget,#AreaID,10,10,10,10)",
@@ -178,8 +185,7 @@ TEST_F(Gestures, DeleteTheSecondOfThree) {
 TEST_F(Gestures, OverlapSelectsTheEarlierArea) {
   Drag(10, 10, 50, 50);
   Drag(30, 30, 70, 70);
-  Mode(editor::kDeleteOption);
-  Drag(40, 40, 40, 40);
+  DeleteAt(40, 40);
   ASSERT_EQ(Areas().size(), 1u);
   EXPECT_EQ(Areas()[0].x, 30);
 }
@@ -196,7 +202,8 @@ TEST_F(Gestures, TheModeIsReadAtTheRelease) {
   Mode(editor::kCreateOption);
   Release(25, 35);  // creates from the press point instead of moving
   ASSERT_EQ(Areas().size(), 2u);
-  EXPECT_EQ(Fields(Areas()[1]), (std::vector<int>{18, 19, 15, 15, 10, 20, 0, 10}));
+  EXPECT_EQ(Fields(Areas()[1]), (std::vector<int>{kPictureControl, kAreaId, 15, 15, 10, 20,
+                                                  kZonemapBox, kZonemapDefaultRadius}));
   EXPECT_EQ(Areas()[0].x, 10);
 }
 
@@ -311,7 +318,7 @@ TEST_F(Gestures, TheCursorOverThePictureShowsTheMode) {
   }
 }
 
-// Control 18 without a picture, as a load of a file that holds none leaves it: 0 x 0, so
+// The picture control with no picture, as a load of a file that holds none leaves it: 0 x 0, so
 // mouse input where the picture would be starts no gesture, and releases change nothing,
 // neither a line nor an area nor the picture. With a picture the same input draws an area.
 class GesturesWithoutPicture : public app_test::EditorTest {
@@ -322,9 +329,7 @@ class GesturesWithoutPicture : public app_test::EditorTest {
     gui_test::MouseClick(Client(5, 5));
     gui_test::MousePress(Client(0, 0));
     gui_test::MouseRelease(Client(150, 100));
-    for (gui::Event e = gui::PollEvent(); e.kind != gui::kNoEvent; e = gui::PollEvent()) {
-      editor::HandleEvent(state_, e);
-    }
+    drivers::HandlePendingEvents(state_);
   }
 };
 
@@ -436,8 +441,7 @@ TEST_P(GesturesOnAChangingFile, KeepsEveryLineWithItsArea) {
   ASSERT_EQ(Areas().size(), 2u);
   ExpectShown(fault.during);
 
-  Mode(editor::kDeleteOption);
-  Drag(20, 20, 20, 20);
+  DeleteAt(20, 20);
   EXPECT_EQ(Lines(), QStringList{"ZonemapGadget_AddArea(#AreaGadget,#AreaID,100,100,40,40)"});
   ASSERT_EQ(Areas().size(), 1u);
   ExpectShown(fault.after);

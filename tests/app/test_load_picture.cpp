@@ -9,8 +9,8 @@
 
 #include "app/code_lines.h"
 #include "app/load_picture.h"
-#include "app_test.h"
-#include "gui/dialog_driver.h"
+#include "tests/app/app_test.h"
+#include "tests/gui/dialog_driver.h"
 
 namespace {
 
@@ -134,8 +134,7 @@ TEST_F(LoadPicture, ASecondLoadKeepsEarlierLinesAndPairsNewAreasAfterThem) {
   Drag(70, 70, 80, 80);
   Mode(editor::kMoveOption);
   Drag(55, 55, 56, 56);  // the first area of this picture: line 2, not line 0
-  Mode(editor::kDeleteOption);
-  Drag(75, 75, 75, 75);  // the second: line 3, not line 1
+  DeleteAt(75, 75);  // the second: line 3, not line 1
   EXPECT_EQ(Lines(), (QStringList{"ZonemapGadget_AddArea(first,#AreaID,10,10,10,10)",
                                   "ZonemapGadget_AddArea(first,#AreaID,30,30,10,10)",
                                   "ZonemapGadget_AddArea(second,#AreaID,51,51,10,10)"}));
@@ -199,8 +198,7 @@ TEST_F(LoadPicture, LineBreaksInPastedTextsNeverSplitACodeLine) {
     Drag(50, 50, 60, 60);
     Mode(editor::kMoveOption);
     Drag(35, 35, 36, 37);
-    Mode(editor::kDeleteOption);
-    Drag(15, 15, 15, 15);
+    DeleteAt(15, 15);
     EXPECT_EQ(Lines(), (QStringList{"ZonemapGadget_AddArea(#G,#A,31,32,10,10)",
                                     "ZonemapGadget_AddArea(#G,#A,50,50,10,10)"}));
   }

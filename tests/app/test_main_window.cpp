@@ -6,8 +6,8 @@
 #include <QRadioButton>
 #include <QWidget>
 
-#include "app_test.h"
-#include "gui/dialog_driver.h"
+#include "tests/app/app_test.h"
+#include "tests/gui/dialog_driver.h"
 
 namespace {
 
@@ -37,11 +37,15 @@ struct ControlCase {
 
 TEST_F(MainWindow, ControlsStartAtTheirPlacesWithTheirTextsAndStates) {
   const ControlCase cases[] = {
-      {16, {10, 10, 250, 200}, "", -1},        {11, {10, 220, 60, 30}, "Box", 1},
-      {12, {70, 220, 60, 30}, "Kreis", 0},     {21, {140, 220, 80, 20}, "Area ID", -1},
-      {20, {130, 235, 80, 20}, "#AreaID", -1}, {17, {10, 320, 80, 50}, "Bild laden", -1},
-      {13, {10, 260, 60, 30}, "Erstellen", 1}, {14, {75, 260, 60, 30}, "Bewegen", 0},
-      {15, {140, 260, 60, 30}, "Löschen", 0},
+      {editor::kCodeEditor, {10, 10, 250, 200}, "", -1},
+      {editor::kBoxOption, {10, 220, 60, 30}, "Box", 1},
+      {editor::kCircleOption, {70, 220, 60, 30}, "Kreis", 0},
+      {editor::kAreaIdLabel, {140, 220, 80, 20}, "Area ID", -1},
+      {editor::kAreaIdField, {130, 235, 80, 20}, "#AreaID", -1},
+      {editor::kLoadButton, {10, 320, 80, 50}, "Bild laden", -1},
+      {editor::kCreateOption, {10, 260, 60, 30}, "Erstellen", 1},
+      {editor::kMoveOption, {75, 260, 60, 30}, "Bewegen", 0},
+      {editor::kDeleteOption, {140, 260, 60, 30}, "Löschen", 0},
   };
   for (const ControlCase& c : cases) {
     QWidget* widget = gui::ControlWidget(c.number);
@@ -89,17 +93,13 @@ TEST_F(MainWindow, ADragOnThePictureThroughTheGuiLayerMakesABox) {
   gui_test::MousePress(Client(10, 20));
   gui_test::MouseMove(Client(25, 40));
   gui_test::MouseRelease(Client(40, 60));
-  for (gui::Event event = gui::PollEvent(); event.kind != gui::kNoEvent; event = gui::PollEvent()) {
-    editor::HandleEvent(state_, event);
-  }
+  drivers::HandlePendingEvents(state_);
   EXPECT_EQ(Lines(), QStringList{"ZonemapGadget_AddArea(#AreaGadget,#AreaID,10,20,30,40)"});
 }
 
 TEST_F(MainWindow, PressesWhereNoPictureIsOpenNoGesture) {
   gui_test::MouseClick(QPoint(400, 100));
-  for (gui::Event event = gui::PollEvent(); event.kind != gui::kNoEvent; event = gui::PollEvent()) {
-    editor::HandleEvent(state_, event);
-  }
+  drivers::HandlePendingEvents(state_);
   EXPECT_FALSE(state_.dragging);
   EXPECT_TRUE(Lines().isEmpty());
 }

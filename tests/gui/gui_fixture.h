@@ -1,5 +1,6 @@
 #pragma once
-// A main window of 800 x 600 at the screen's top-left corner, released after each test.
+// A main window of 800 x 600 at the screen's top-left corner, released after each test; the
+// editor's controls and the event records come from the editor and its driver.
 
 #include <ostream>
 #include <vector>
@@ -11,7 +12,10 @@
 #include <QRect>
 #include <QWidget>
 
+#include "app/control_numbers.h"
+#include "app/main_window.h"
 #include "gui/gui.h"
+#include "tests/drivers/editor_driver.h"
 
 inline void PrintTo(const QString& text, std::ostream* os) {
   *os << '"' << text.toStdString() << '"';
@@ -37,28 +41,21 @@ inline void PrintTo(const Event& e, std::ostream* os) {
 
 namespace gui_test {
 
-inline gui::Event ControlEvent(int control, int type, QPoint cursor) {
-  gui::Event event;
-  event.kind = gui::kControlEvent;
-  event.control = control;
-  event.type = type;
-  event.cursor = cursor;
-  return event;
-}
+// The editor's control numbers.
+using editor::kAreaIdField;
+using editor::kAreaIdLabel;
+using editor::kBoxOption;
+using editor::kCircleOption;
+using editor::kCodeEditor;
+using editor::kCreateOption;
+using editor::kDeleteOption;
+using editor::kLoadButton;
+using editor::kMoveOption;
+using editor::kPictureControl;
 
-inline gui::Event Move(QPoint cursor) {
-  gui::Event event;
-  event.kind = gui::kMouseMove;
-  event.cursor = cursor;
-  return event;
-}
-
-inline gui::Event Release(QPoint cursor) {
-  gui::Event event;
-  event.kind = gui::kLeftRelease;
-  event.cursor = cursor;
-  return event;
-}
+using drivers::ControlEvent;
+using drivers::MoveEvent;
+using drivers::ReleaseEvent;
 
 class GuiTest : public ::testing::Test {
  protected:
@@ -70,20 +67,8 @@ class GuiTest : public ::testing::Test {
   }
   void TearDown() override { gui::Shutdown(); }
 
-  // The editor's nine controls in their order of creation.
-  static void CreateEditorControls() {
-    gui::CreateCodeEditor(16, 10, 10, 250, 200);
-    gui::CreateOptionButton(11, 10, 220, 60, 30, QStringLiteral("Box"));
-    gui::CreateOptionButton(12, 70, 220, 60, 30, QStringLiteral("Kreis"));
-    gui::CreateLabel(21, 140, 220, 80, 20, QStringLiteral("Area ID"));
-    gui::CreateTextField(20, 130, 235, 80, 20, QStringLiteral("#AreaID"));
-    gui::CreateButton(17, 10, 320, 80, 50, QStringLiteral("Bild laden"));
-    gui::CreateOptionButton(13, 10, 260, 60, 30, QStringLiteral("Erstellen"));
-    gui::CreateOptionButton(14, 75, 260, 60, 30, QStringLiteral("Bewegen"));
-    gui::CreateOptionButton(15, 140, 260, 60, 30, QStringLiteral("Löschen"));
-    gui::SetControlState(11, 1);
-    gui::SetControlState(13, 1);
-  }
+  // The editor's nine controls, as the editor creates them.
+  static void CreateEditorControls() { editor::MainWindow_CreateControls(); }
 
   // Every event that is pending now.
   static std::vector<gui::Event> TakeEvents() {

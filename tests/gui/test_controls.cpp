@@ -14,9 +14,9 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "dialog_driver.h"
 #include "gui/gui.h"
-#include "gui_fixture.h"
+#include "tests/gui/dialog_driver.h"
+#include "tests/gui/gui_fixture.h"
 
 namespace gui_test {
 namespace {
@@ -194,7 +194,7 @@ TEST_F(ControlsTest, FreeingAControlFreesItsNumberAndUserData) {
 
 TEST_F(ControlsTest, TextsReadAndWriteForEveryKind) {
   CreateEditorControls();
-  gui::CreatePictureControl(18, 300, 10, 0, 0);
+  gui::CreatePictureControl(kPictureControl, 300, 10, 0, 0);
   struct Case {
     int number;
     QString initial;
@@ -207,7 +207,7 @@ TEST_F(ControlsTest, TextsReadAndWriteForEveryKind) {
       {21, "Area ID", "Bereich", "Bereich"},
       {20, "#AreaID", "", ""},
       {17, "Bild laden", "Laden…", "Laden…"},
-      {18, "", "ignored", ""},
+      {kPictureControl, "", "ignored", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);
@@ -260,7 +260,8 @@ TEST_F(ControlsTest, CodeEditorNeverWrapsKeepsItsSelectionVisibleAndTakesTabs) {
 
 // The number of the control with the keyboard focus, or -1.
 int FocusedControl() {
-  for (int number : {16, 11, 12, 21, 20, 17, 13, 14, 15, 18}) {
+  for (int number : {kCodeEditor, kBoxOption, kCircleOption, kAreaIdLabel, kAreaIdField,
+                     kLoadButton, kCreateOption, kMoveOption, kDeleteOption, kPictureControl}) {
     if (gui::ControlWidget(number) && gui::ControlWidget(number) == QApplication::focusWidget())
       return number;
   }
@@ -269,8 +270,8 @@ int FocusedControl() {
 
 TEST_F(ControlsTest, TabFollowsCreationOrderPassingLabelAndPicture) {
   CreateEditorControls();
-  gui::CreatePictureControl(18, 300, 10, 0, 0);
-  gui::SetPicture(18, QImage(20, 20, QImage::Format_RGB32));
+  gui::CreatePictureControl(kPictureControl, 300, 10, 0, 0);
+  gui::SetPicture(kPictureControl, QImage(20, 20, QImage::Format_RGB32));
   gui::ControlWidget(11)->setFocus();
   ASSERT_EQ(FocusedControl(), 11);
 

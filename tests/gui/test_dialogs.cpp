@@ -13,9 +13,9 @@
 #include <QRect>
 #include <QTemporaryDir>
 
-#include "dialog_driver.h"
 #include "gui/gui.h"
-#include "gui_fixture.h"
+#include "tests/gui/dialog_driver.h"
+#include "tests/gui/gui_fixture.h"
 
 namespace gui_test {
 namespace {

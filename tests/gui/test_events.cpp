@@ -11,9 +11,9 @@
 #include <QImage>
 #include <QTimer>
 
-#include "dialog_driver.h"
 #include "gui/gui.h"
-#include "gui_fixture.h"
+#include "tests/gui/dialog_driver.h"
+#include "tests/gui/gui_fixture.h"
 
 namespace gui_test {
 namespace {
@@ -27,8 +27,8 @@ class EventsTest : public GuiTest {
     GuiTest::SetUp();
     CreateEditorControls();
     picture_.fill(Qt::gray);
-    ASSERT_EQ(gui::CreatePictureControl(18, 300, 10, 0, 0), 18);
-    gui::SetPicture(18, picture_);
+    ASSERT_EQ(gui::CreatePictureControl(kPictureControl, 300, 10, 0, 0), kPictureControl);
+    gui::SetPicture(kPictureControl, picture_);
     TakeEvents();
   }
 
@@ -44,25 +44,26 @@ TEST_F(EventsTest, PictureControlReportsPressesAndDoubleClicks) {
   const std::vector<Case> cases = {
       {"left click",
        [] { MouseClick(kOnPicture); },
-       {ControlEvent(18, gui::kLeftPress, kOnPicture), Release(kOnPicture)}},
+       {ControlEvent(kPictureControl, gui::kLeftPress, kOnPicture), ReleaseEvent(kOnPicture)}},
       // The second press of a double click is the double click, not another press.
       {"left double click",
        [] { MouseDoubleClick(kOnPicture); },
-       {ControlEvent(18, gui::kLeftPress, kOnPicture), Release(kOnPicture),
-        ControlEvent(18, gui::kLeftDoubleClick, kOnPicture), Release(kOnPicture)}},
+       {ControlEvent(kPictureControl, gui::kLeftPress, kOnPicture), ReleaseEvent(kOnPicture),
+        ControlEvent(kPictureControl, gui::kLeftDoubleClick, kOnPicture),
+        ReleaseEvent(kOnPicture)}},
       {"right click",
        [] { MouseClick(kOnPicture, Qt::RightButton); },
-       {ControlEvent(18, gui::kRightClick, kOnPicture)}},
+       {ControlEvent(kPictureControl, gui::kRightClick, kOnPicture)}},
       {"right double click",
        [] { MouseDoubleClick(kOnPicture, Qt::RightButton); },
-       {ControlEvent(18, gui::kRightClick, kOnPicture),
-        ControlEvent(18, gui::kRightDoubleClick, kOnPicture)}},
+       {ControlEvent(kPictureControl, gui::kRightClick, kOnPicture),
+        ControlEvent(kPictureControl, gui::kRightDoubleClick, kOnPicture)}},
       {"middle click", [] { MouseClick(kOnPicture, Qt::MiddleButton); }, {}},
       {"press at the picture's corner",
        [] {
          MouseClick({300, 10});
        },
-       {ControlEvent(18, gui::kLeftPress, {300, 10}), Release({300, 10})}},
+       {ControlEvent(kPictureControl, gui::kLeftPress, {300, 10}), ReleaseEvent({300, 10})}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -94,10 +95,10 @@ TEST_F(EventsTest, LeftReleasesCarryTheClientCursor) {
     QPoint release;
     std::vector<gui::Event> expected;
   };
-  const gui::Event pressed = ControlEvent(18, gui::kLeftPress, kOnPicture);
+  const gui::Event pressed = ControlEvent(kPictureControl, gui::kLeftPress, kOnPicture);
   // A drag from the picture reports its moves too, with the same cursor rule.
   const auto dragged = [&](QPoint to) {
-    return std::vector<gui::Event>{pressed, Move(to), Release(to)};
+    return std::vector<gui::Event>{pressed, MoveEvent(to), ReleaseEvent(to)};
   };
   const std::vector<Case> cases = {
       {"over the code editor", kOnPicture, {50, 50}, dragged({50, 50})},
@@ -110,14 +111,14 @@ TEST_F(EventsTest, LeftReleasesCarryTheClientCursor) {
       {"left of the window", kOnPicture, {-1, 100}, dragged(kOutside)},
       {"above the window", kOnPicture, {100, -1}, dragged(kOutside)},
       {"far away", kOnPicture, {3000, 2000}, dragged(kOutside)},
-      {"click on empty window area", {700, 580}, {700, 580}, {Release({700, 580})}},
-      {"click through the label", {150, 222}, {150, 222}, {Release({150, 222})}},
-      {"click into the code editor", {50, 50}, {50, 50}, {Release({50, 50})}},
-      {"click into the text field", {150, 245}, {150, 245}, {Release({150, 245})}},
+      {"click on empty window area", {700, 580}, {700, 580}, {ReleaseEvent({700, 580})}},
+      {"click through the label", {150, 222}, {150, 222}, {ReleaseEvent({150, 222})}},
+      {"click into the code editor", {50, 50}, {50, 50}, {ReleaseEvent({50, 50})}},
+      {"click into the text field", {150, 245}, {150, 245}, {ReleaseEvent({150, 245})}},
       // Pressed on a button but released off it: no click, and the release that the button
       // passes on to the window counts once.
-      {"button left before release", ControlCentre(17), {200, 400}, {Release({200, 400})}},
-      {"button left to the outside", ControlCentre(17), {900, 400}, {Release(kOutside)}},
+      {"button left before release", ControlCentre(17), {200, 400}, {ReleaseEvent({200, 400})}},
+      {"button left to the outside", ControlCentre(17), {900, 400}, {ReleaseEvent(kOutside)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -138,23 +139,25 @@ TEST_F(EventsTest, MovesAreReportedOnlyWhileDraggingFromThePicture) {
   MousePress(kOnPicture, Qt::RightButton);
   MouseMove({360, 70});
   MouseRelease({360, 70}, Qt::RightButton);
-  EXPECT_EQ(TakeEvents(), (std::vector<gui::Event>{ControlEvent(18, gui::kRightClick, kOnPicture)}));
+  EXPECT_EQ(TakeEvents(),
+            (std::vector<gui::Event>{ControlEvent(kPictureControl, gui::kRightClick, kOnPicture)}));
 
   MousePress({50, 50});
   MouseMove({60, 60});
   MouseRelease({60, 60});
-  EXPECT_EQ(TakeEvents(), std::vector<gui::Event>{Release({60, 60})}) << "drag in the code editor";
+  EXPECT_EQ(TakeEvents(), std::vector<gui::Event>{ReleaseEvent({60, 60})}) << "drag in the code editor";
 
   MousePress(kOnPicture);
   MouseMove({360, 70});
   MouseMove({370, 80});
   EXPECT_EQ(TakeEvents(),
-            (std::vector<gui::Event>{ControlEvent(18, gui::kLeftPress, kOnPicture), Move({370, 80})}));
+            (std::vector<gui::Event>{ControlEvent(kPictureControl, gui::kLeftPress, kOnPicture),
+                                     MoveEvent({370, 80})}));
   MouseMove({380, 90});
   MouseMove({900, 90});
-  EXPECT_EQ(TakeEvents(), std::vector<gui::Event>{Move(kOutside)});
+  EXPECT_EQ(TakeEvents(), std::vector<gui::Event>{MoveEvent(kOutside)});
   MouseRelease({390, 95});
-  EXPECT_EQ(TakeEvents(), (std::vector<gui::Event>{Move({390, 95}), Release({390, 95})}));
+  EXPECT_EQ(TakeEvents(), (std::vector<gui::Event>{MoveEvent({390, 95}), ReleaseEvent({390, 95})}));
 }
 
 TEST_F(EventsTest, ReleasesInOtherWindowsAreNotReported) {
@@ -168,10 +171,11 @@ TEST_F(EventsTest, ReleasesInOtherWindowsAreNotReported) {
 }
 
 TEST_F(EventsTest, PictureControlWithNativeHandleStillReports) {
-  EXPECT_NE(gui::ControlHandle(18), 0u);
+  EXPECT_NE(gui::ControlHandle(kPictureControl), 0u);
   MouseClick(kOnPicture);
-  EXPECT_EQ(TakeEvents(), (std::vector<gui::Event>{ControlEvent(18, gui::kLeftPress, kOnPicture),
-                                                   Release(kOnPicture)}));
+  EXPECT_EQ(TakeEvents(),
+            (std::vector<gui::Event>{ControlEvent(kPictureControl, gui::kLeftPress, kOnPicture),
+                                     ReleaseEvent(kOnPicture)}));
 }
 
 TEST_F(EventsTest, CloseRequestIsQueuedAndTheWindowStays) {

@@ -20,9 +20,9 @@
 #include <QStyleOptionButton>
 #include <QTest>
 
-#include "dialog_driver.h"
 #include "gui/gui.h"
-#include "gui_fixture.h"
+#include "tests/gui/dialog_driver.h"
+#include "tests/gui/gui_fixture.h"
 
 namespace gui_test {
 namespace {

@@ -10,7 +10,7 @@
 #include <QWidget>
 
 #include "gui/gui.h"
-#include "gui_fixture.h"
+#include "tests/gui/gui_fixture.h"
 
 namespace gui_test {
 namespace {

@@ -1,7 +1,10 @@
 // The area list and the containment test.
-#include "zonemap_test.h"
+#include "tests/zonemap/zonemap_test.h"
 
 namespace {
+
+using zonemap_test::kGadget;
+using zonemap_test::kId;
 
 struct ContainCase {
   ZonemapArea area;
@@ -10,10 +13,15 @@ struct ContainCase {
 };
 
 ZonemapArea Box(int x, int y, int width, int height) {
-  return {.x = x, .y = y, .height = height, .width = width, .type = 0, .radius = 10};
+  return {.x = x,
+          .y = y,
+          .height = height,
+          .width = width,
+          .type = kZonemapBox,
+          .radius = kZonemapDefaultRadius};
 }
 ZonemapArea Circle(int x, int y, int radius) {
-  return {.x = x, .y = y, .type = 1, .radius = radius};
+  return {.x = x, .y = y, .type = kZonemapCircle, .radius = radius};
 }
 
 class Containment : public ::testing::TestWithParam<ContainCase> {};
@@ -73,8 +81,8 @@ class AreaList : public zonemap_test::ZonemapTest {
 };
 
 TEST_F(AreaList, DeletingAllOfAGadgetSkipsNone) {
-  Add({18, 7, 18, 18, 7});
-  zonemap::DeleteAreasOf(18);
+  Add({kGadget, 7, kGadget, kGadget, 7});
+  zonemap::DeleteAreasOf(kGadget);
   EXPECT_EQ(Ids(), (std::vector<int>{1, 4}));
 }
 
@@ -82,12 +90,44 @@ TEST_F(AreaList, DeletingByReferenceClosesUpAndKeepsOtherReferences) {
   Add({1, 1, 1});
   ZonemapArea* first = &zonemap::Areas().front();
   ZonemapArea* third = &zonemap::Areas().back();
-  zonemap::DeleteArea(first);
+  EXPECT_EQ(ZonemapGadget_DeleteArea(first), 1);
   EXPECT_EQ(Ids(), (std::vector<int>{1, 2}));
   third->x = 99;  // still the same record
   EXPECT_EQ(zonemap::Areas().back().x, 99);
-  zonemap::DeleteArea(first);  // gone already: nothing happens
+  EXPECT_EQ(ZonemapGadget_DeleteArea(first), 0);  // gone already: nothing happens
+  EXPECT_EQ(ZonemapGadget_DeleteArea(nullptr), 0);
   EXPECT_EQ(zonemap::Areas().size(), 2u);
+}
+
+TEST_F(AreaList, MovingByReferenceChangesOnlyThePosition) {
+  zonemap::Areas().push_back({.gadget = kGadget,
+                              .id = kId,
+                              .x = 1,
+                              .y = 2,
+                              .height = 3,
+                              .width = 4,
+                              .type = kZonemapCircle,
+                              .radius = 5});
+  zonemap::Areas().push_back({.gadget = kGadget, .id = kId, .x = 7, .y = 8});
+  ZonemapArea* first = &zonemap::Areas().front();
+  EXPECT_EQ(ZonemapGadget_MoveArea(first, -40, 2147483647), 1);
+  const ZonemapArea& moved = zonemap::Areas().front();
+  EXPECT_EQ(&moved, first);
+  EXPECT_EQ(std::vector<int>({moved.gadget, moved.id, moved.x, moved.y, moved.height, moved.width,
+                              moved.type, moved.radius}),
+            std::vector<int>({kGadget, kId, -40, 2147483647, 3, 4, kZonemapCircle, 5}));
+  EXPECT_EQ(zonemap::Areas().back().x, 7);
+
+  ZonemapArea stranger{.x = 1};
+  EXPECT_EQ(ZonemapGadget_MoveArea(&stranger, 5, 5), 0);  // not in the list: nothing moves
+  EXPECT_EQ(ZonemapGadget_MoveArea(nullptr, 5, 5), 0);
+  EXPECT_EQ(stranger.x, 1);
+}
+
+TEST_F(AreaList, ClearingEmptiesTheListOfEveryGadget) {
+  Add({kGadget, 7, kGadget});
+  ZonemapGadget_ClearAreas();
+  EXPECT_TRUE(zonemap::Areas().empty());
 }
 
 }  // namespace

@@ -18,9 +18,12 @@
 #include <random>
 
 #include "imaging/loader.h"
-#include "zonemap_test.h"
+#include "tests/zonemap/zonemap_test.h"
 
 namespace {
+
+using zonemap_test::kGadget;
+using zonemap_test::kId;
 
 // The large pictures: 6000 x 6000, 137 MiB as decoded pixels, from files of at most about a
 // megabyte. The limits below are not exact: the C library may still hand out up to 64 MiB
@@ -205,13 +208,13 @@ TEST_F(MemoryLimit, LoadsAndGesturesGiveNoPicture) {
     for (const std::size_t headroom : {8 * kMiB, 160 * kMiB}) {
       SCOPED_TRACE(file + ", " + std::to_string(headroom / kMiB) + " MiB");
       ExpectEndedWell(RunLimited(headroom, [&] {
-        ZonemapGadget(Use(18), 300, 10, 0, 0, file, 1, 0);
-        ZonemapGadget_AddArea(18, 19, 1000, 1000, 50, 50, 0, 10);
-        zonemap::ResetAndHighlight(18, 19);
-        ZonemapGadget_ResetImage(18);
-        ZonemapGadget_Highlight(18, 19);
+        ZonemapGadget(Use(kGadget), 300, 10, 0, 0, file, 1, 0);
+        ZonemapGadget_AddArea(kGadget, kId, 1000, 1000, 50, 50, kZonemapBox, kZonemapDefaultRadius);
+        ZonemapGadget_ResetAndHighlight(kGadget, kId);
+        ZonemapGadget_ResetImage(kGadget);
+        ZonemapGadget_Highlight(kGadget, kId);
         QCoreApplication::processEvents();
-        const ZonemapControl* record = zonemap::Record(18);
+        const ZonemapControl* record = zonemap::Record(kGadget);
         ASSERT_NE(record, nullptr);
         if (headroom < 64 * kMiB) {
           EXPECT_EQ(record->image, 0);
@@ -221,7 +224,7 @@ TEST_F(MemoryLimit, LoadsAndGesturesGiveNoPicture) {
           EXPECT_EQ(imaging::ReadPixel(record->image, 1025, 1025),
                     imaging::ReadPixel(record->image, 1100, 1100) + 0x282828u);
         }
-        ZonemapGadget_Free(18);
+        ZonemapGadget_Free(kGadget);
       }));
     }
   }
@@ -232,19 +235,19 @@ TEST_F(MemoryLimit, LoadsAndGesturesGiveNoPicture) {
 TEST_F(MemoryLimit, WithoutRoomForTheCopyGesturesReadTheFile) {
   const std::string file = Write("large.tga", Tga());
   ExpectEndedWell(RunLimited(200 * kMiB, [&] {
-    ZonemapGadget(Use(18), 300, 10, 0, 0, file, 1, 0);
-    ZonemapControl* record = zonemap::Record(18);
+    ZonemapGadget(Use(kGadget), 300, 10, 0, 0, file, 1, 0);
+    ZonemapControl* record = zonemap::Record(kGadget);
     ASSERT_TRUE(record && imaging::PictureWidth(record->image) == kSide);
     EXPECT_EQ(zonemap::CachedPicture(*record), nullptr) << "the copy fitted after all";
     for (int x : {10, 500, 3000}) {
-      ZonemapGadget_AddArea(18, 19, x, x, 100, 100, 0, 10);
-      zonemap::ResetAndHighlight(18, 19);
+      ZonemapGadget_AddArea(kGadget, kId, x, x, 100, 100, kZonemapBox, kZonemapDefaultRadius);
+      ZonemapGadget_ResetAndHighlight(kGadget, kId);
       QCoreApplication::processEvents();
-      record = zonemap::Record(18);
+      record = zonemap::Record(kGadget);
       EXPECT_EQ(imaging::ReadPixel(record->image, x + 50, x + 50), 0xA8A8A8u);  // tinted
       EXPECT_EQ(imaging::ReadPixel(record->image, x + 150, x + 50), 0x808080u);
     }
-    ZonemapGadget_Free(18);
+    ZonemapGadget_Free(kGadget);
   }));
 }
 
@@ -255,10 +258,10 @@ TEST_F(MemoryLimit, ScalingGivesNoPicture) {
   for (const auto& [width, height] : {std::pair{10000, 10000}, std::pair{(1 << 24) - 1, 1}}) {
     SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
     ExpectEndedWell(RunLimited(100 * kMiB, [&] {
-      ZonemapGadget(Use(18), 300, 10, width, height, file, 1, 0);
-      const ZonemapControl* record = zonemap::Record(18);
+      ZonemapGadget(Use(kGadget), 300, 10, width, height, file, 1, 0);
+      const ZonemapControl* record = zonemap::Record(kGadget);
       EXPECT_TRUE(record && record->image == 0);
-      ZonemapGadget_Free(18);
+      ZonemapGadget_Free(kGadget);
     }));
   }
 }

@@ -9,13 +9,16 @@
 #include <functional>
 #include <random>
 
-#include "file_faults.h"
 #include "gui/gui.h"
 #include "imaging/loader.h"
-#include "zonemap/tint.h"
-#include "zonemap_test.h"
+#include "tests/file_faults.h"
+#include "tests/zonemap/zonemap_test.h"
+#include "zonemap/internal/tint.h"
 
 namespace {
+
+using zonemap_test::kGadget;
+using zonemap_test::kId;
 
 using zonemap_test::WritePicture;
 
@@ -35,7 +38,7 @@ bool SamePixels(const imaging::Picture& a, const imaging::Picture& b) {
 
 // The pixels the control paints, as the screen would show them.
 QImage Painted() {
-  return gui::ControlWidget(18)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  return gui::ControlWidget(kGadget)->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 class PictureReuse : public zonemap_test::ZonemapTest {
@@ -48,16 +51,16 @@ class PictureReuse : public zonemap_test::ZonemapTest {
   // The editor's redraw after a gesture, in one step or as the two public calls.
   void Redraw() {
     if (oneStep_) {
-      EXPECT_EQ(zonemap::ResetAndHighlight(18, 19), 1);
+      EXPECT_EQ(ZonemapGadget_ResetAndHighlight(kGadget, kId), 1);
     } else {
-      ZonemapGadget_ResetImage(18);
-      ZonemapGadget_Highlight(18, 19);
+      ZonemapGadget_ResetImage(kGadget);
+      ZonemapGadget_Highlight(kGadget, kId);
     }
   }
   void ExpectShown(const std::string& file) {
-    std::optional<imaging::Picture> expected = Expected(file, 18, 19, 1);
+    std::optional<imaging::Picture> expected = Expected(file, kGadget, kId, 1);
     ASSERT_TRUE(expected);
-    const imaging::Picture* shown = imaging::GetPicture(zonemap::Record(18)->image);
+    const imaging::Picture* shown = imaging::GetPicture(zonemap::Record(kGadget)->image);
     ASSERT_NE(shown, nullptr);
     ASSERT_TRUE(SamePixels(*shown, *expected));
     const QImage painted = Painted();
@@ -84,22 +87,23 @@ TEST_F(PictureReuse, RandomGesturesShowWhatDecodingAgainWouldShow) {
     }
     const std::string file = dir_.filePath("noise.bmp").toStdString();
     ASSERT_TRUE(image.save(QString::fromStdString(file), "BMP"));
-    ZonemapGadget(Use(18), 300, 10, 0, 0, file, 1, 0);
+    ZonemapGadget(Use(kGadget), 300, 10, 0, 0, file, 1, 0);
 
     std::mt19937 random(7);
     auto coordinate = [&](int limit) { return int(random() % (limit + 40)) - 20; };
     for (int step = 0; step < 80; ++step) {
       const unsigned what = random() % 8;
       if (what == 4) {
-        ZonemapGadget_Highlight(18, 19);
+        ZonemapGadget_Highlight(kGadget, kId);
       } else if (what == 5) {
-        ZonemapGadget_ResetImage(18);
+        ZonemapGadget_ResetImage(kGadget);
       } else if (what == 6) {
-        ZonemapGadget_AddArea(18, 7, coordinate(90), coordinate(70), 30, 30, 0, 10);
+        ZonemapGadget_AddArea(kGadget, 7, coordinate(90), coordinate(70), 30, 30, kZonemapBox,
+                              kZonemapDefaultRadius);
       } else if (what == 7 && !zonemap::Areas().empty()) {
         zonemap::Areas().push_back(zonemap::Areas().front());  // the same shape twice
       } else if (what < 2 || zonemap::Areas().empty()) {
-        ZonemapGadget_AddArea(18, 19, coordinate(90), coordinate(70), coordinate(40) - 5,
+        ZonemapGadget_AddArea(kGadget, kId, coordinate(90), coordinate(70), coordinate(40) - 5,
                               coordinate(40) - 5, int(random() % 2), int(random() % 25));
       } else {
         auto it = std::next(zonemap::Areas().begin(), long(random() % zonemap::Areas().size()));
@@ -107,13 +111,13 @@ TEST_F(PictureReuse, RandomGesturesShowWhatDecodingAgainWouldShow) {
           it->x += coordinate(20);
           it->y += coordinate(20);
         } else {
-          zonemap::DeleteArea(&*it);
+          ZonemapGadget_DeleteArea(&*it);
         }
       }
       Redraw();
       ExpectShown(file);
     }
-    ZonemapGadget_Free(18);
+    ZonemapGadget_Free(kGadget);
   }
 }
 
@@ -122,39 +126,41 @@ TEST_F(PictureReuse, RandomGesturesShowWhatDecodingAgainWouldShow) {
 TEST_F(PictureReuse, OneStepFollowsWhatThePublicCallsDid) {
   const std::pair<const char*, std::function<void()>> cases[] = {
       {"nothing", [] {}},
-      {"a reset alone", [] { ZonemapGadget_ResetImage(18); }},
-      {"a second pass", [] { ZonemapGadget_Highlight(18, 19); }},
-      {"a pass of another id", [] { ZonemapGadget_Highlight(18, 7); }},
-      {"a reset and a pass", [] {
-         ZonemapGadget_ResetImage(18);
-         ZonemapGadget_Highlight(18, 19);
+      {"a reset alone", [] { ZonemapGadget_ResetImage(kGadget); }},
+      {"a second pass", [] { ZonemapGadget_Highlight(kGadget, kId); }},
+      {"a pass of another id", [] { ZonemapGadget_Highlight(kGadget, 7); }},
+      {"a reset and a pass",
+       [] {
+         ZonemapGadget_ResetImage(kGadget);
+         ZonemapGadget_Highlight(kGadget, kId);
        }},
-      {"a reset and a pass of another id", [] {
-         ZonemapGadget_ResetImage(18);
-         ZonemapGadget_Highlight(18, 7);
+      {"a reset and a pass of another id",
+       [] {
+         ZonemapGadget_ResetImage(kGadget);
+         ZonemapGadget_Highlight(kGadget, 7);
        }},
   };
   oneStep_ = true;
   const std::string file = WritePicture(dir_, "a.bmp", 60, 50);
   for (const auto& [name, calls] : cases) {
     SCOPED_TRACE(name);
-    ZonemapGadget(Use(18), 300, 10, 0, 0, file, 1, 0);
-    ZonemapGadget_AddArea(18, 19, 5, 5, 20, 20, 0, 10);
-    ZonemapGadget_AddArea(18, 19, 40, 30, 0, 0, 1, 8);
-    ZonemapGadget_AddArea(18, 7, 10, 30, 30, 15, 0, 10);
+    ZonemapGadget(Use(kGadget), 300, 10, 0, 0, file, 1, 0);
+    ZonemapGadget_AddArea(kGadget, kId, 5, 5, 20, 20, kZonemapBox, kZonemapDefaultRadius);
+    ZonemapGadget_AddArea(kGadget, kId, 40, 30, 0, 0, kZonemapCircle, 8);
+    ZonemapGadget_AddArea(kGadget, 7, 10, 30, 30, 15, kZonemapBox, kZonemapDefaultRadius);
     Redraw();
     calls();
     zonemap::Areas().front().x += 7;
     Redraw();
     ExpectShown(file);
-    ZonemapGadget_Free(18);
+    ZonemapGadget_Free(kGadget);
   }
 }
 
 TEST_F(PictureReuse, AChangedFileShowsItsNewContentAtTheNextReset) {
   const std::string file = WritePicture(dir_, "a.bmp", 40, 30, QColor(10, 20, 30));
-  ZonemapGadget(Use(18), 300, 10, 0, 0, file, 1, 0);
-  ZonemapGadget_AddArea(18, 19, 5, 5, 10, 10, 0, 10);
+  ZonemapGadget(Use(kGadget), 300, 10, 0, 0, file, 1, 0);
+  ZonemapGadget_AddArea(kGadget, kId, 5, 5, 10, 10, kZonemapBox, kZonemapDefaultRadius);
   Redraw();
   ExpectShown(file);
 
@@ -162,7 +168,7 @@ TEST_F(PictureReuse, AChangedFileShowsItsNewContentAtTheNextReset) {
   WritePicture(dir_, "a.bmp", 40, 30, QColor(200, 100, 50));
   Redraw();
   ExpectShown(file);
-  EXPECT_EQ(imaging::ReadPixel(zonemap::Record(18)->image, 0, 0), 0xC86432u);
+  EXPECT_EQ(imaging::ReadPixel(zonemap::Record(kGadget)->image, 0, 0), 0xC86432u);
 
   // Replaced by another file under the same name.
   const std::string other = WritePicture(dir_, "b.bmp", 40, 30, QColor(1, 2, 3));
@@ -178,8 +184,8 @@ TEST_F(PictureReuse, AChangedFileShowsItsNewContentAtTheNextReset) {
 TEST_F(PictureReuse, AFileRewrittenWithinOneTimestampStepIsReadAgain) {
   const std::string file = WritePicture(dir_, "a.bmp", 40, 30, QColor(10, 20, 30));
   file_faults::KeepTimestamps(file);
-  ZonemapGadget(Use(18), 300, 10, 0, 0, file, 1, 0);
-  ZonemapGadget_AddArea(18, 19, 5, 5, 10, 10, 0, 10);
+  ZonemapGadget(Use(kGadget), 300, 10, 0, 0, file, 1, 0);
+  ZonemapGadget_AddArea(kGadget, kId, 5, 5, 10, 10, kZonemapBox, kZonemapDefaultRadius);
   Redraw();
   ExpectShown(file);
 
@@ -188,22 +194,22 @@ TEST_F(PictureReuse, AFileRewrittenWithinOneTimestampStepIsReadAgain) {
   ASSERT_EQ(zonemap::Identify(file), zonemap::Identify(file));
   Redraw();
   ExpectShown(file);
-  EXPECT_EQ(imaging::ReadPixel(zonemap::Record(18)->image, 0, 0), 0xC86432u);
+  EXPECT_EQ(imaging::ReadPixel(zonemap::Record(kGadget)->image, 0, 0), 0xC86432u);
   file_faults::Clear();
 }
 
 TEST_F(PictureReuse, ADeletedFileBlanksTheControlUntilItComesBack) {
   const std::string file = WritePicture(dir_, "a.bmp", 40, 30, QColor(10, 20, 30));
-  ZonemapGadget(Use(18), 300, 10, 0, 0, file, 1, 0);
-  ZonemapGadget_AddArea(18, 19, 5, 5, 10, 10, 0, 10);
+  ZonemapGadget(Use(kGadget), 300, 10, 0, 0, file, 1, 0);
+  ZonemapGadget_AddArea(kGadget, kId, 5, 5, 10, 10, kZonemapBox, kZonemapDefaultRadius);
   Redraw();
   const QString path = QString::fromStdString(file);
   ASSERT_TRUE(QFile::copy(path, path + ".saved"));
   ASSERT_TRUE(QFile::remove(path));
 
   Redraw();
-  EXPECT_EQ(zonemap::Record(18)->image, 0);
-  EXPECT_EQ(gui::ControlWidget(18)->size(), QSize(40, 30));
+  EXPECT_EQ(zonemap::Record(kGadget)->image, 0);
+  EXPECT_EQ(gui::ControlWidget(kGadget)->size(), QSize(40, 30));
   EXPECT_EQ(Painted().pixel(20, 20), Painted().pixel(1, 1));  // nothing drawn: all background
 
   ASSERT_TRUE(QFile::rename(path + ".saved", path));
@@ -230,12 +236,13 @@ TEST_F(PictureReuse, AGestureRepaintsOnlyWhatChanged) {
     SCOPED_TRACE(oneStep ? "one step" : "two calls");
     oneStep_ = oneStep;
     const std::string file = WritePicture(dir_, "a.bmp", 200, 150);
-    ZonemapGadget(Use(18), 300, 10, 0, 0, file, 1, 0);
-    ZonemapGadget_AddArea(18, 19, 10, 10, 20, 20, 0, 10);
-    ZonemapGadget_AddArea(18, 19, 150, 100, 20, 20, 0, 10);  // stays where it is
+    ZonemapGadget(Use(kGadget), 300, 10, 0, 0, file, 1, 0);
+    ZonemapGadget_AddArea(kGadget, kId, 10, 10, 20, 20, kZonemapBox, kZonemapDefaultRadius);
+    ZonemapGadget_AddArea(kGadget, kId, 150, 100, 20, 20, kZonemapBox,
+                          kZonemapDefaultRadius);  // stays where it is
     Redraw();
     QCoreApplication::processEvents();
-    PaintSpy spy(gui::ControlWidget(18));
+    PaintSpy spy(gui::ControlWidget(kGadget));
     zonemap::Areas().front().x = 100;  // moved: the old and the new place change
     Redraw();
     QCoreApplication::processEvents();
@@ -244,17 +251,17 @@ TEST_F(PictureReuse, AGestureRepaintsOnlyWhatChanged) {
     EXPECT_FALSE(spy.painted.contains(QPoint(60, 100)));
     EXPECT_EQ(spy.painted.contains(QPoint(160, 110)), !oneStep);
     ExpectShown(file);
-    ZonemapGadget_Free(18);
-    zonemap::ClearAreas();
+    ZonemapGadget_Free(kGadget);
+    ZonemapGadget_ClearAreas();
   }
 }
 
 TEST_F(PictureReuse, AScaledPictureIsNeverTakenForTheFile) {
   const std::string file = WritePicture(dir_, "a.bmp", 40, 30, QColor(10, 20, 30));
-  ZonemapGadget(Use(18), 300, 10, 80, 10, file, 1, 0);
-  EXPECT_EQ(gui::ControlWidget(18)->size(), QSize(80, 10));
+  ZonemapGadget(Use(kGadget), 300, 10, 80, 10, file, 1, 0);
+  EXPECT_EQ(gui::ControlWidget(kGadget)->size(), QSize(80, 10));
   Redraw();
-  EXPECT_EQ(gui::ControlWidget(18)->size(), QSize(40, 30));
+  EXPECT_EQ(gui::ControlWidget(kGadget)->size(), QSize(40, 30));
   ExpectShown(file);
 }
 

@@ -1,6 +1,6 @@
 // Tinting the pixels inside a region of areas.
-#include "zonemap/tint.h"
-#include "zonemap_test.h"
+#include "tests/zonemap/zonemap_test.h"
+#include "zonemap/internal/tint.h"
 
 namespace {
 

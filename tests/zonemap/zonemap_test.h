@@ -15,11 +15,15 @@
 #include <QTemporaryDir>
 
 #include "imaging/store.h"
-#include "zonemap/area_list.h"
-#include "zonemap/control.h"
+#include "zonemap/internal/area_list.h"
+#include "zonemap/internal/control.h"
 #include "zonemap/zonemap.h"
 
 namespace zonemap_test {
+
+// The control and area id the editor uses, for tests that stand for it.
+inline constexpr int kGadget = 18;
+inline constexpr std::int32_t kId = 19;
 
 // Writes a width x height picture of one colour and returns its path.
 inline std::string WritePicture(const QTemporaryDir& dir, const QString& name, int width,
@@ -36,7 +40,7 @@ class ZonemapTest : public ::testing::Test {
  protected:
   void TearDown() override {
     for (int gadget : used_) ZonemapGadget_Free(gadget);
-    zonemap::ClearAreas();
+    ZonemapGadget_ClearAreas();
   }
   int Use(int gadget) {
     used_.push_back(gadget);

@@ -61,10 +61,10 @@ std::int32_t RoundedDistance(std::int64_t dx, std::int64_t dy) {
 
 QRect Candidates(const ZonemapArea& a, QSize picture) {
   std::int64_t l, t, r, b;
-  if (a.type == 0) {
+  if (a.type == kZonemapBox) {
     l = std::int64_t(a.x) + 1, t = std::int64_t(a.y) + 1;
     r = std::int64_t(a.x) + a.width - 1, b = std::int64_t(a.y) + a.height - 1;
-  } else if (a.type == 1 && a.radius >= 0) {
+  } else if (a.type == kZonemapCircle && a.radius >= 0) {
     l = std::int64_t(a.x) - a.radius, t = std::int64_t(a.y) - a.radius;
     r = std::int64_t(a.x) + a.radius, b = std::int64_t(a.y) + a.radius;
   } else {
@@ -116,19 +116,17 @@ Outcome Model::Release(QPoint cursor, References& references) {
   if (gui::ControlState(kCreateOption)) {
     ZonemapArea a{.gadget = kPictureControl, .id = kAreaId, .x = press.x(), .y = press.y()};
     if (gui::ControlState(kBoxOption)) {
-      a.width = dx, a.height = dy, a.type = 0, a.radius = 10;
+      a.width = dx, a.height = dy, a.type = kZonemapBox, a.radius = kZonemapDefaultRadius;
     } else {
-      a.type = 1, a.radius = RoundedDistance(dx, dy);
+      a.type = kZonemapCircle, a.radius = RoundedDistance(dx, dy);
     }
-    areas.push_back(
-        {a, CodeLine_Build(gadget, areaId, a.type, a.x, a.y, a.width, a.height, a.radius)});
+    areas.push_back({a, CodeLine_Build(gadget, areaId, a)});
     outcome = Outcome::kCreated;
   } else if (gui::ControlState(kMoveOption) && selected >= 0) {
     ZonemapArea& a = areas[std::size_t(selected)].area;
     a.x = Wrap(std::int64_t(a.x) + dx);
     a.y = Wrap(std::int64_t(a.y) + dy);
-    areas[std::size_t(selected)].line =
-        CodeLine_Build(gadget, areaId, a.type, a.x, a.y, a.width, a.height, a.radius);
+    areas[std::size_t(selected)].line = CodeLine_Build(gadget, areaId, a);
     outcome = Outcome::kMoved;
   } else if (gui::ControlState(kDeleteOption) && selected >= 0) {
     areas.erase(areas.begin() + selected);

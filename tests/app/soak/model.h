@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "zonemap/area_list.h"
+#include "zonemap/internal/area_list.h"
 
 namespace soak {
 

@@ -52,7 +52,7 @@ void Soak::RunLoad(const gui::Event& event) {
   } else if (plan.accepted) {
     prompt = gui_test::AnswerPrompt(plan.prompt, {}, plan.clickOk);
   }
-  HandleEvent(state_, event);
+  Editor_HandleEvent(state_, event);
   if (!dialog->shown) return Violation("the load button opened no file dialog");
   if (!plan.path.isEmpty() && dialog->refused == plan.accepted)
     return Violation(plan.accepted ? "the file dialog refused a path in an existing folder"
@@ -95,7 +95,7 @@ void Soak::Pump() {
       } else if (event.kind == gui::kCloseRequest) {
         Violation("a close request arose");
       }
-      if (!HandleEvent(state_, event)) Violation("the event handling asked to end the loop");
+      if (!Editor_HandleEvent(state_, event)) Violation("the event handling asked to end the loop");
     }
     if (violation_.empty()) CheckState();
     if (!violation_.empty()) return;

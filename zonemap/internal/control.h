@@ -1,11 +1,13 @@
 #pragma once
 // A picture control's own record, kept as the control's user data.
 
+#include "zonemap/internal/boundary.h"
+
 #include <cstdint>
 #include <string>
 
 #include "imaging/store.h"
-#include "zonemap/picture_cache.h"
+#include "zonemap/internal/picture_cache.h"
 
 struct ZonemapControl {
   int gadget = 0;
@@ -37,11 +39,5 @@ bool PictureReuse();
 // The shown picture while reuse is on and the cache holds the untinted picture of the file
 // as it is now; nullptr otherwise.
 imaging::Picture* CachedPicture(ZonemapControl& record);
-
-// Shows what ZonemapGadget_ResetImage followed by ZonemapGadget_Highlight(gadget, id) shows.
-// While the untinted picture is reused and one pass of the same tint is shown, only the
-// areas that came or went since that pass are restored, tinted and repainted. Returns 0
-// without a record, else 1.
-int ResetAndHighlight(int gadget, std::int32_t id);
 
 }  // namespace zonemap

@@ -2,6 +2,8 @@
 // The untinted picture of a control's file, kept between resets while the file is unchanged,
 // and the rectangles of the shown picture that highlight passes have tinted since.
 
+#include "zonemap/internal/boundary.h"
+
 #include <optional>
 #include <string>
 #include <vector>

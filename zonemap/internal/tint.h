@@ -1,6 +1,8 @@
 #pragma once
 // Tinting the pixels of a picture that lie inside a region of areas.
 
+#include "zonemap/internal/boundary.h"
+
 #include <vector>
 
 #include <QRect>

@@ -12,12 +12,12 @@
 #include <QRegion>
 
 #include "gui/gui.h"
-#include "gui_fixture.h"
+#include "tests/gui/gui_fixture.h"
 
 namespace gui_test {
 namespace {
 
-using PictureViewTest = GuiTest;
+using PictureControlTest = GuiTest;
 
 QImage Filled(int width, int height, QRgb colour) {
   QImage image(width, height, QImage::Format_RGB32);
@@ -25,7 +25,7 @@ QImage Filled(int width, int height, QRgb colour) {
   return image;
 }
 
-TEST_F(PictureViewTest, TakesThePictureSizeAndKeepsItsSizeWithoutOne) {
+TEST_F(PictureControlTest, TakesThePictureSizeAndKeepsItsSizeWithoutOne) {
   struct Case {
     std::string name;
     QSize created;
@@ -42,20 +42,22 @@ TEST_F(PictureViewTest, TakesThePictureSizeAndKeepsItsSizeWithoutOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_EQ(gui::CreatePictureControl(18, 300, 10, c.created.width(), c.created.height()), 18);
-    for (const QImage& image : c.shown) gui::SetPicture(18, image);
-    EXPECT_EQ(gui::ControlWidget(18)->geometry(), QRect(QPoint(300, 10), c.expected));
-    gui::FreeControl(18);
+    ASSERT_EQ(
+        gui::CreatePictureControl(kPictureControl, 300, 10, c.created.width(), c.created.height()),
+        kPictureControl);
+    for (const QImage& image : c.shown) gui::SetPicture(kPictureControl, image);
+    EXPECT_EQ(gui::ControlWidget(kPictureControl)->geometry(), QRect(QPoint(300, 10), c.expected));
+    gui::FreeControl(kPictureControl);
   }
 }
 
-TEST_F(PictureViewTest, PaintsThePictureAtItsTopLeftAndNothingWithoutOne) {
+TEST_F(PictureControlTest, PaintsThePictureAtItsTopLeftAndNothingWithoutOne) {
   QImage picture = Filled(40, 30, qRgb(255, 0, 0));
   picture.setPixel(0, 0, qRgb(0, 0, 255));
   picture.setPixel(39, 29, qRgb(0, 255, 0));
-  gui::CreatePictureControl(18, 300, 10, 0, 0);
-  gui::SetPicture(18, picture);
-  QWidget* control = gui::ControlWidget(18);
+  gui::CreatePictureControl(kPictureControl, 300, 10, 0, 0);
+  gui::SetPicture(kPictureControl, picture);
+  QWidget* control = gui::ControlWidget(kPictureControl);
 
   const QImage painted = control->grab().toImage();
   ASSERT_EQ(painted.size(), QSize(40, 30));
@@ -64,7 +66,7 @@ TEST_F(PictureViewTest, PaintsThePictureAtItsTopLeftAndNothingWithoutOne) {
   EXPECT_EQ(painted.pixel(39, 29), qRgb(0, 255, 0));
 
   // Without a picture the window's background shows through.
-  gui::SetPicture(18, QImage());
+  gui::SetPicture(kPictureControl, QImage());
   const QImage blank = control->grab().toImage();
   const QRgb background = window_->palette().color(QPalette::Button).rgb();
   for (const QPoint& p : {QPoint(0, 0), QPoint(20, 15), QPoint(39, 29)})
@@ -80,20 +82,34 @@ struct PaintSpy : QObject {
   }
 };
 
-TEST_F(PictureViewTest, ShowsTheCallersPixelsAndRepaintsOnlyTheGivenPart) {
+// A grey picture over a buffer of the caller's, shown in a new picture control.
+struct SharedPicture {
+  SharedPicture(int width, int height)
+      : pixels(std::size_t(width) * height, 0xFF808080u),
+        image(reinterpret_cast<uchar*>(pixels.data()), width, height, width * 4,
+              QImage::Format_RGB32) {
+    gui::CreatePictureControl(kPictureControl, 300, 10, 0, 0);
+    gui::SetPicture(kPictureControl, image);
+    control = gui::ControlWidget(kPictureControl);
+    QCoreApplication::processEvents();
+  }
+  std::vector<quint32> pixels;
+  QImage image;
+  QWidget* control = nullptr;
+};
+
+TEST_F(PictureControlTest, ShowsTheCallersPixelsAndRepaintsOnlyTheGivenPart) {
   // The caller's own buffer, changed in place as a highlight pass does.
-  std::vector<quint32> pixels(60 * 40, 0xFF808080u);
-  QImage picture(reinterpret_cast<uchar*>(pixels.data()), 60, 40, 60 * 4, QImage::Format_RGB32);
-  gui::CreatePictureControl(18, 300, 10, 0, 0);
-  gui::SetPicture(18, picture);
-  QWidget* control = gui::ControlWidget(18);
-  QCoreApplication::processEvents();
+  SharedPicture shown(60, 40);
+  std::vector<quint32>& pixels = shown.pixels;
+  QImage& picture = shown.image;
+  QWidget* control = shown.control;
 
   PaintSpy spy;
   control->installEventFilter(&spy);
 
   pixels[12 * 60 + 10] = 0xFF00FF00u;
-  gui::RepaintPicture(18, QRect(8, 9, 5, 6));
+  gui::RepaintPicture(kPictureControl, QRect(8, 9, 5, 6));
   QCoreApplication::processEvents();
   EXPECT_EQ(spy.painted, QRegion(8, 9, 5, 6));
   EXPECT_EQ(control->grab().toImage().pixel(10, 12), qRgb(0, 255, 0));
@@ -101,7 +117,7 @@ TEST_F(PictureViewTest, ShowsTheCallersPixelsAndRepaintsOnlyTheGivenPart) {
 
   // Freeing the control lets go of the picture without touching the pixels.
   EXPECT_FALSE(picture.isDetached());
-  gui::FreeControl(18);
+  gui::FreeControl(kPictureControl);
   EXPECT_TRUE(picture.isDetached());
   EXPECT_EQ(pixels[12 * 60 + 10], 0xFF00FF00u);
   EXPECT_EQ(picture.constBits(), reinterpret_cast<const uchar*>(pixels.data()));
@@ -109,13 +125,9 @@ TEST_F(PictureViewTest, ShowsTheCallersPixelsAndRepaintsOnlyTheGivenPart) {
 
 // The outline is drawn over the picture on screen only, and each change repaints only what
 // the old and the new outline cover.
-TEST_F(PictureViewTest, OutlinesShowOverThePictureAndRepaintOnlyWhereTheyWere) {
-  std::vector<quint32> pixels(200 * 150, 0xFF808080u);
-  QImage picture(reinterpret_cast<uchar*>(pixels.data()), 200, 150, 200 * 4, QImage::Format_RGB32);
-  gui::CreatePictureControl(18, 300, 10, 0, 0);
-  gui::SetPicture(18, picture);
-  QWidget* control = gui::ControlWidget(18);
-  QCoreApplication::processEvents();
+TEST_F(PictureControlTest, OutlinesShowOverThePictureAndRepaintOnlyWhereTheyWere) {
+  SharedPicture shown(200, 150);
+  QWidget* control = shown.control;
   PaintSpy spy;
   control->installEventFilter(&spy);
 
@@ -146,8 +158,8 @@ TEST_F(PictureViewTest, OutlinesShowOverThePictureAndRepaintOnlyWhereTheyWere) {
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     spy.painted = QRegion();
-    gui::SetPictureOutline(18, step.outline);
-    EXPECT_EQ(gui::PictureOutline(18), step.outline);
+    gui::SetPictureOutline(kPictureControl, step.outline);
+    EXPECT_EQ(gui::PictureOutline(kPictureControl), step.outline);
     QCoreApplication::processEvents();
     EXPECT_FALSE(spy.painted.isEmpty());
     EXPECT_EQ(spy.painted - step.reach, QRegion());
@@ -157,12 +169,12 @@ TEST_F(PictureViewTest, OutlinesShowOverThePictureAndRepaintOnlyWhereTheyWere) {
       EXPECT_EQ(shown.pixel(p), qRgb(128, 128, 128)) << p.x() << "," << p.y();
   }
   // The picture's own pixels never change.
-  for (quint32 pixel : pixels) ASSERT_EQ(pixel, 0xFF808080u);
+  for (quint32 pixel : shown.pixels) ASSERT_EQ(pixel, 0xFF808080u);
   // A box the size of the picture repaints thin strips, not its whole inside.
   spy.painted = QRegion();
   box.corner = {0, 0};
   box.farCorner = {199, 149};
-  gui::SetPictureOutline(18, box);
+  gui::SetPictureOutline(kPictureControl, box);
   QCoreApplication::processEvents();
   EXPECT_FALSE(spy.painted.intersects(QRect(2, 2, 196, 146)));
   control->removeEventFilter(&spy);

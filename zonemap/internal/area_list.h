@@ -1,5 +1,8 @@
 #pragma once
-// The one ordered list of areas, shared by every picture control and the editor.
+// The one ordered list of areas, shared by every picture control and the editor; its public
+// calls are in zonemap/zonemap.h.
+
+#include "zonemap/internal/boundary.h"
 
 #include <list>
 #include <vector>
@@ -12,10 +15,6 @@ namespace zonemap {
 using AreaList = std::list<ZonemapArea>;
 
 AreaList& Areas();
-// Empties the list (start-up, and tests).
-void ClearAreas();
-// Deletes one area given a reference to it; an unknown reference changes nothing.
-void DeleteArea(const ZonemapArea* area);
 // Deletes every area of a gadget; the others keep their order.
 void DeleteAreasOf(std::int32_t gadget);
 // The areas of a gadget with this id, in list order: the region a highlight pass tints.

@@ -10,9 +10,9 @@
 
 namespace gui::detail {
 
-class PictureView : public QWidget {
+class PictureControl : public QWidget {
  public:
-  explicit PictureView(QWidget* parent);
+  explicit PictureControl(QWidget* parent);
 
   // Shares the image's pixels. A picture resizes the control to it; a null image blanks the
   // control and keeps its size.

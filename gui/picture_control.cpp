@@ -1,4 +1,4 @@
-#include "gui/picture_view.h"
+#include "gui/picture_control.h"
 
 #include <algorithm>
 
@@ -31,24 +31,24 @@ QRect Within(const QRectF& rect, const QRect& bounds) {
 
 }  // namespace
 
-PictureView::PictureView(QWidget* parent) : QWidget(parent) {
+PictureControl::PictureControl(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::NoFocus);
 }
 
-void PictureView::SetImage(const QImage& image) {
+void PictureControl::SetImage(const QImage& image) {
   image_ = image;
   if (!image_.isNull()) resize(image_.size());
   update();
 }
 
-void PictureView::SetOutline(const Outline& outline) {
+void PictureControl::SetOutline(const Outline& outline) {
   if (outline == outline_) return;
   const QRegion old = Covered(outline_);
   outline_ = outline;
   update(old + Covered(outline_));
 }
 
-QRegion PictureView::Covered(const Outline& outline) const {
+QRegion PictureControl::Covered(const Outline& outline) const {
   switch (outline.shape) {
     case Outline::kNone:
       return {};
@@ -72,7 +72,7 @@ QRegion PictureView::Covered(const Outline& outline) const {
   return {};
 }
 
-void PictureView::DrawOutline(QPainter& painter) const {
+void PictureControl::DrawOutline(QPainter& painter) const {
   if (outline_.shape == Outline::kBox) {
     const QRectF inner = BoxPixels(outline_);
     const QRectF outer = inner.adjusted(-1, -1, 1, 1);
@@ -102,7 +102,7 @@ void PictureView::DrawOutline(QPainter& painter) const {
   }
 }
 
-void PictureView::paintEvent(QPaintEvent* event) {
+void PictureControl::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   // Only the exposed parts are drawn, straight from the shared pixels.
   for (const QRect& exposed : event->region()) {
@@ -113,26 +113,26 @@ void PictureView::paintEvent(QPaintEvent* event) {
     DrawOutline(painter);
 }
 
-void PictureView::mousePressEvent(QMouseEvent* event) {
+void PictureControl::mousePressEvent(QMouseEvent* event) {
   Report(event, kLeftPress, kRightClick);
 }
 
-void PictureView::mouseDoubleClickEvent(QMouseEvent* event) {
+void PictureControl::mouseDoubleClickEvent(QMouseEvent* event) {
   // Stands for the second press of a double click, which is no press of its own.
   Report(event, kLeftDoubleClick, kRightDoubleClick);
 }
 
-void PictureView::mouseMoveEvent(QMouseEvent* event) {
+void PictureControl::mouseMoveEvent(QMouseEvent* event) {
   // Without mouse tracking, moves arrive only while a button is held.
   if (event->buttons() & Qt::LeftButton) PushMouseMove(ClientCursor(event->globalPosition()));
 }
 
-void PictureView::mouseReleaseEvent(QMouseEvent* event) {
+void PictureControl::mouseReleaseEvent(QMouseEvent* event) {
   // Releases become events in the release filter; keep them from travelling on.
   event->setAccepted(event->button() == Qt::LeftButton || event->button() == Qt::RightButton);
 }
 
-void PictureView::Report(QMouseEvent* event, int leftType, int rightType) {
+void PictureControl::Report(QMouseEvent* event, int leftType, int rightType) {
   int type;
   if (event->button() == Qt::LeftButton) {
     type = leftType;

@@ -1,0 +1,86 @@
+#include "tests/drivers/editor_driver.h"
+
+#include <QPlainTextEdit>
+
+#include "app/control_numbers.h"
+#include "app/gestures.h"
+#include "app/load_picture.h"
+#include "app/main_window.h"
+#include "zonemap/zonemap.h"
+
+namespace drivers {
+
+gui::Event ControlEvent(int control, int type, QPoint cursor) {
+  gui::Event event;
+  event.kind = gui::kControlEvent;
+  event.control = control;
+  event.type = type;
+  event.cursor = cursor;
+  return event;
+}
+
+gui::Event MoveEvent(QPoint cursor) {
+  gui::Event event;
+  event.kind = gui::kMouseMove;
+  event.cursor = cursor;
+  return event;
+}
+
+gui::Event ReleaseEvent(QPoint cursor) {
+  gui::Event event;
+  event.kind = gui::kLeftRelease;
+  event.cursor = cursor;
+  return event;
+}
+
+void OpenEditor() {
+  editor::MainWindow_Create();
+  ZonemapGadget_ClearAreas();
+}
+
+void CloseEditor() {
+  ZonemapGadget_Free(editor::kPictureControl);
+  ZonemapGadget_ClearAreas();
+  gui::Shutdown();
+}
+
+void ShowPicture(editor::EditorState& state, const std::string& path, const QString& gadgetName) {
+  editor::Editor_ClosePicture(state);
+  editor::Editor_ShowPicture(state, path, gadgetName);
+}
+
+QPoint ClientPoint(QPoint picture) {
+  return picture + QPoint(editor::kPictureX, editor::kPictureY);
+}
+
+bool Send(editor::EditorState& state, const gui::Event& event) {
+  return editor::Editor_HandleEvent(state, event);
+}
+
+bool PressPicture(editor::EditorState& state, QPoint picture) {
+  return Send(state, ControlEvent(editor::kPictureControl, gui::kLeftPress, ClientPoint(picture)));
+}
+
+bool MoveOverPicture(editor::EditorState& state, QPoint picture) {
+  return Send(state, MoveEvent(ClientPoint(picture)));
+}
+
+bool ReleaseOverPicture(editor::EditorState& state, QPoint picture) {
+  return Send(state, ReleaseEvent(ClientPoint(picture)));
+}
+
+void HandlePendingEvents(editor::EditorState& state) {
+  for (gui::Event event = gui::PollEvent(); event.kind != gui::kNoEvent; event = gui::PollEvent())
+    Send(state, event);
+}
+
+QString CodeText() {
+  return gui::CodeEditorWidget(editor::kCodeEditor)->toPlainText();
+}
+
+QStringList CodeLines() {
+  const QString text = CodeText();
+  return text.isEmpty() ? QStringList() : text.split(u'\n');
+}
+
+}  // namespace drivers
