@@ -25,8 +25,8 @@ std::optional<Touch> TouchFresh(bool huge) {
                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) return std::nullopt;
   const auto address = reinterpret_cast<std::uintptr_t>(mapped);
-  auto* at = reinterpret_cast<volatile std::uint8_t*>((address + kHugePage - 1) / kHugePage *
-                                                      kHugePage);
+  auto* at =
+      reinterpret_cast<volatile std::uint8_t*>((address + kHugePage - 1) / kHugePage * kHugePage);
   ::madvise(const_cast<std::uint8_t*>(at), kBytes, huge ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
   Touch touch;
   const Stopwatch first;
@@ -40,7 +40,9 @@ std::optional<Touch> TouchFresh(bool huge) {
   return touch;
 }
 
-double PerMb(double ms) { return ms / double(kBytes >> 20); }
+double PerMb(double ms) {
+  return ms / double(kBytes >> 20);
+}
 
 }  // namespace
 
@@ -69,8 +71,8 @@ void FreshMemoryFigures(Report& report) {
   Detail("huge pages (advised): " + Summary(huge));
   Detail("writing the same memory again: " + Summary(warm));
   report.Note("fresh memory on this machine, per MB: 4 KB pages " + Fixed(PerMb(small.Wall()), 2) +
-              " ms (" + Fixed(small.Faults() / double(kBytes >> 20), 0) +
-              " faults), huge pages " + Fixed(PerMb(huge.Wall()), 3) + " ms (the first time " +
+              " ms (" + Fixed(small.Faults() / double(kBytes >> 20), 0) + " faults), huge pages " +
+              Fixed(PerMb(huge.Wall()), 3) + " ms (the first time " +
               Fixed(PerMb(firstHuge->wallMs), 3) + " ms), writing it again " +
               Fixed(PerMb(warm.Wall()), 3) + " ms; transparent huge pages: " + HugePageMode());
 }

@@ -58,7 +58,9 @@ std::optional<Peak> RunChild(const TestPicture& picture, bool reuse, Areas areas
   return peak;
 }
 
-std::string Mb(double kb) { return Fixed(kb / 1e3, 1) + " MB"; }
+std::string Mb(double kb) {
+  return Fixed(kb / 1e3, 1) + " MB";
+}
 
 void Describe(const std::string& what, const Peak& peak) {
   Detail(what + ": resident at start " + Mb(double(peak.baselineKb)) + " (peak so far " +
@@ -119,9 +121,10 @@ void MemoryFigures(TestPictures& pictures, Report& report) {
     int side;  // 0: the 24 MP picture
     Areas areas;
   };
-  for (const Case& c : {Case{Format::Png, 0, Areas::Standing}, Case{Format::Jpeg, 0, Areas::Standing},
-                        Case{Format::Jpeg, 0, Areas::WholePicture},
-                        Case{Format::Jpeg, kLargestSide, Areas::Standing}}) {
+  for (const Case& c :
+       {Case{Format::Png, 0, Areas::Standing}, Case{Format::Jpeg, 0, Areas::Standing},
+        Case{Format::Jpeg, 0, Areas::WholePicture},
+        Case{Format::Jpeg, kLargestSide, Areas::Standing}}) {
     const int width = c.side ? c.side : kWidth, height = c.side ? c.side : kHeight;
     const TestPicture* picture = pictures.Get(c.format, width, height);
     if (!picture) continue;

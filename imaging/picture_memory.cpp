@@ -61,8 +61,8 @@ std::size_t RoundUp(std::size_t bytes) {
 // are to be advised; null when the address space or the memory is not there.
 std::uint8_t* Map(std::size_t length, bool huge) {
   const std::size_t slack = huge ? kHugePageBytes : 0;
-  void* mapped = ::mmap(nullptr, length + slack, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* mapped =
+      ::mmap(nullptr, length + slack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) return nullptr;
   auto* first = static_cast<std::uint8_t*>(mapped);
   if (!huge) return first;

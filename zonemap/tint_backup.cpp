@@ -58,9 +58,10 @@ void TintBackup::Expect(const QRect& rect) {
   // Worth it only where the rows are mostly saved: a huge page holds many whole rows.
   if (rect.isEmpty() || rect.width() < width_ / 2 || !imaging::HugePagesOffered()) return;
   const std::size_t rowBytes = std::size_t(width_) * 4;
-  const std::size_t from = (std::size_t(rect.top()) * rowBytes + kHugePageBytes - 1) /
-                           kHugePageBytes * kHugePageBytes;
-  const std::size_t to = std::size_t(rect.bottom() + 1) * rowBytes / kHugePageBytes * kHugePageBytes;
+  const std::size_t from =
+      (std::size_t(rect.top()) * rowBytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+  const std::size_t to =
+      std::size_t(rect.bottom() + 1) * rowBytes / kHugePageBytes * kHugePageBytes;
   if (from < to) ::madvise(base_.get() + from, to - from, MADV_HUGEPAGE);
 #else
   (void)rect;

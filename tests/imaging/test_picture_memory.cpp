@@ -95,8 +95,8 @@ TEST_F(PictureMemory, ReusesMemoryOfAFreedPicture) {
     std::size_t firstMiB, nextMiB;
     bool reused;
   };
-  for (const Case& c : {Case{40, 40, true}, Case{40, 26, true}, Case{40, 10, false},
-                        Case{40, 60, false}}) {
+  for (const Case& c :
+       {Case{40, 40, true}, Case{40, 26, true}, Case{40, 10, false}, Case{40, 60, false}}) {
     SCOPED_TRACE(std::to_string(c.firstMiB) + " MiB, then " + std::to_string(c.nextMiB));
     imaging::ReleaseKeptPixels();
     imaging::Pixels first = imaging::AllocatePixels(c.firstMiB * kMiB / 4);
@@ -162,7 +162,7 @@ TEST_F(PictureMemory, NoMemoryUnderALimitIsNoPicture) {
     status >> pages;
     limit.rlim_cur = pages * std::size_t(sysconf(_SC_PAGESIZE)) + 64 * kMiB;
     if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
-    const bool none = !imaging::AllocatePicture(6000, 6000, false);  // 137 MiB
+    const bool none = !imaging::AllocatePicture(6000, 6000, false);             // 137 MiB
     const bool fits = imaging::AllocatePicture(2000, 2000, false).has_value();  // 15 MiB
     _exit(none && fits ? 0 : 1);
   }

@@ -111,8 +111,7 @@ TEST_F(PictureReuse, RandomGesturesShowWhatDecodingAgainWouldShow) {
           ZonemapGadget_AddArea(18, 19, column(), coordinate(70), coordinate(40) - 5,
                                 coordinate(40) - 5, int(random() % 2), int(random() % 25));
         } else {
-          auto it =
-              std::next(zonemap::Areas().begin(), long(random() % zonemap::Areas().size()));
+          auto it = std::next(zonemap::Areas().begin(), long(random() % zonemap::Areas().size()));
           if (what == 2) {
             it->x += coordinate(20);
             it->y += coordinate(20);

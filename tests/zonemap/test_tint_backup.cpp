@@ -41,9 +41,11 @@ TEST(TintBackup, GivesBackWhatWasSavedBeforeItWasWritten) {
   struct Run {
     int y, from, to;
   };
-  for (const Run& run : {Run{1, 1000, 1030}, Run{1, 1020, 2060}, Run{4, 0, 2499}, Run{5, 2400, 2499}}) {
+  for (const Run& run :
+       {Run{1, 1000, 1030}, Run{1, 1020, 2060}, Run{4, 0, 2499}, Run{5, 2400, 2499}}) {
     backup.Save(shown, run.y, run.from, run.to);
-    std::fill(shown.row(run.y) + run.from, shown.row(run.y) + run.to + 1, 0xFF000000u | unsigned(run.y));
+    std::fill(shown.row(run.y) + run.from, shown.row(run.y) + run.to + 1,
+              0xFF000000u | unsigned(run.y));
   }
   shown.row(0)[3] = 0xFF123456u;  // never saved: a restore leaves it
   EXPECT_EQ(backup.SavedBytes(), std::size_t(3 + 3 + 1) * kPiece * 4);
