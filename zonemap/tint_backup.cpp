@@ -35,8 +35,11 @@ bool TintBackup::Reserve(int width, int height) {
   ::munmap(first + head + bytes, kHugePageBytes - head);
   base_ = std::unique_ptr<std::uint8_t[], BackupUnmap>(first + head, BackupUnmap{bytes});
   piecesPerRow_ = (width + kPiecePixels - 1) / kPiecePixels;
+  // Room for every piece up front, so that saving never allocates.
   try {
-    isSaved_.assign(std::size_t(height) * std::size_t(piecesPerRow_), false);
+    const std::size_t pieces = std::size_t(height) * std::size_t(piecesPerRow_);
+    isSaved_.assign(pieces, false);
+    saved_.reserve(pieces);
   } catch (const std::bad_alloc&) {
     Release();
     return false;
