@@ -10,11 +10,15 @@
 #include "bench/processes.h"
 #include "imaging/file_bytes.h"
 #include "imaging/loader.h"
+#include "imaging/picture_memory.h"
 
 namespace bench {
 namespace {
 
 using Run = std::optional<Elapsed>;  // nothing when the decoding failed
+
+// Minor page faults a decode may take: its pixels alone would take 24,000 in fresh 4 KB pages.
+constexpr int kMaxDecodeFaults = 500;
 
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
@@ -165,6 +169,20 @@ void Compare(const TestPicture& picture, Report& report) {
       whole("for scale, the " + loopName + " writing 32-bit pixels into a fresh " +
             Fixed(double(picture.pixels()) * 4 / 1e6, 0) + " MB picture");
   Ours(picture);  // the file into the page cache
+  // The worst cases: no kept memory to reuse, as for the first picture after start or once the
+  // kept memory went back to the system, and that with plain pages, as where huge pages are
+  // not offered or memory is too fragmented for them.
+  Runs fresh("ours into fresh memory"), plain("ours into fresh memory, huge pages refused");
+  const bool offered = imaging::HugePagesOffered();
+  for (int rep = 0; rep < 3; ++rep) {
+    imaging::ReleaseKeptPixels();
+    fresh.Add(Ours(picture));
+    imaging::SetHugePagesOffered(false);
+    imaging::ReleaseKeptPixels();
+    plain.Add(Ours(picture));
+    imaging::SetHugePagesOffered(offered);
+  }
+  imaging::ReleaseKeptPixels();
   // Taken in turns, so that a change in the machine's load touches each side alike.
   for (int rep = 0; rep < (jpeg ? 11 : 7); ++rep) {
     ours.Add(Ours(picture));
@@ -175,6 +193,8 @@ void Compare(const TestPicture& picture, Report& report) {
     if (djpeg) command.Add(TimeRun({"djpeg", "-outfile", "/dev/null", picture.path}, 60000));
   }
   ours.Print();
+  fresh.Print();
+  plain.Print();
   reads.Print();
   loop.Print();
   if (ours.empty() || loop.empty()) return;
@@ -204,10 +224,14 @@ void Compare(const TestPicture& picture, Report& report) {
   }
   const double ratio = ours.samples().Wall() / reference->Wall();
   const double cpuRatio = ours.samples().Cpu() / reference->Cpu();
+  if (!fresh.empty()) read += ", into fresh memory " + Ms(fresh.samples().Wall());
+  // Each fresh 4 KB page would be a fault: a few hundred mean the pixels did not take any.
+  const double faults = ours.samples().Faults();
   report.Add({std::string("decode 24 MP ") + (jpeg ? "JPEG" : "PNG"),
               WithCpu(ours.samples()) + read, comparedWith,
-              Fixed(ratio, 2) + "x (CPU " + Fixed(cpuRatio, 2) + "x)", "≤ 1.15x",
-              Met(ratio <= 1.15)});
+              Fixed(ratio, 2) + "x (CPU " + Fixed(cpuRatio, 2) + "x)",
+              "≤ 1.15x, ≤ " + std::to_string(kMaxDecodeFaults) + " faults",
+              Met(ratio <= 1.15 && faults <= kMaxDecodeFaults)});
 }
 
 }  // namespace

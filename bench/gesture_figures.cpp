@@ -159,15 +159,18 @@ void WholePicture(OffscreenEditor& editor, TestPictures& pictures, Report& repor
   const TestPicture* picture = pictures.Get(Format::Jpeg, kWidth, kHeight);
   if (!picture || !editor.Load(picture->path, true)) return Detail("the picture did not load");
   // A box is strict on its sides: from (-1, -1) to (width, height) it covers every pixel.
-  const CycleTimes t =
-      CreateDeleteCycles(editor, {{-1, -1}, {kWidth, kHeight}, {kWidth - 10, kHeight - 10}}, 1, 7);
+  const BoxGesture whole{{-1, -1}, {kWidth, kHeight}, {kWidth - 10, kHeight - 10}};
+  // The first one after the load also commits the memory that keeps the untinted pixels.
+  const CycleTimes first = CreateDeleteCycles(editor, whole, 0, 1);
+  Detail("first create after the load: " + Summary(first.create));
+  const CycleTimes t = CreateDeleteCycles(editor, whole, 0, 7);
   Describe("ours", t);
   const Samples copies = Copies(std::size_t(kWidth) * kHeight * 4);
   const double ratio = t.create.Wall() / copies.Wall();
   Detail("delete / memcpy " + Fixed(t.remove.Wall() / copies.Wall(), 2));
   report.Add({"box covering the whole 24 MP picture", WithCpu(t.create),
-              "memcpy of its pixels " + Ms(copies.Wall()), Fixed(ratio, 2) + "x", "≤ 3x",
-              Met(ratio <= 3, t.countKept)});
+              "memcpy of its pixels " + Ms(copies.Wall()), Fixed(ratio, 2) + "x", "≤ 2x",
+              Met(ratio <= 2, t.countKept && first.countKept)});
 }
 
 // The outline following the mouse: moves of a drag that grows a box and then a circle from

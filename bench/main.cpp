@@ -35,8 +35,9 @@ std::string FirstLine(const char* path, const std::string& prefix = {}) {
 void PrintMachine() {
   std::string cpu = FirstLine("/proc/cpuinfo", "model name");
   if (const std::size_t colon = cpu.find(": "); colon != std::string::npos) cpu.erase(0, colon + 2);
-  std::printf("machine: %ld processors, %s; load average %s\n", sysconf(_SC_NPROCESSORS_ONLN),
-              cpu.c_str(), FirstLine("/proc/loadavg").c_str());
+  std::printf("machine: %ld processors, %s; transparent huge pages: %s; load average %s\n",
+              sysconf(_SC_NPROCESSORS_ONLN), cpu.c_str(), bench::HugePageMode().c_str(),
+              FirstLine("/proc/loadavg").c_str());
 }
 
 }  // namespace
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "zonemap-bench: no temporary folder for the test pictures\n");
       return 1;
     }
+    if (wanted("decode")) bench::FreshMemoryFigures(report);
     if (wanted("gesture")) bench::GestureFigures(pictures, report);
     if (wanted("decode")) bench::DecodeFigures(pictures, report);
     if (wanted("memory")) bench::MemoryFigures(pictures, report);

@@ -1,5 +1,7 @@
-// Peak resident memory with a 24 MP picture loaded and highlighted, beyond the empty editor's,
-// measured in a fresh child process so that nothing else the benchmark did counts.
+// Peak resident memory with a picture loaded and highlighted, beyond the empty editor's,
+// measured in a fresh child process so that nothing else the benchmark did counts: 24 MP
+// with the 20 standing areas, 24 MP with one more area over the whole picture, and the
+// largest picture accepted (2^28 pixels), which must also load and take gestures.
 #include <QCoreApplication>
 
 #include <cstdio>
@@ -14,9 +16,13 @@
 #include "gui/gui.h"
 #include "imaging/loader.h"
 #include "imaging/store.h"
+#include "zonemap/internal/control.h"
 
 namespace bench {
 namespace {
+
+// The side of the largest picture accepted: 16384 x 16384 is 2^28 pixels.
+constexpr int kLargestSide = 16384;
 
 // A "VmRSS:"-style line of /proc/self/status, in kB; -1 when it is missing.
 long StatusKb(const std::string& field) {
@@ -28,26 +34,48 @@ long StatusKb(const std::string& field) {
   return -1;
 }
 
+// What the child measured: memory in kB, the load (decode and the 20 area gestures) and the
+// median create gesture, with its minor faults.
 struct Peak {
   long baselineKb = 0, peakBeforeKb = 0, peakKb = 0;
+  double loadMs = 0, createMs = 0;
+  long createFaults = 0;
 };
 
-std::optional<Peak> RunChild(const TestPicture& picture, bool reuse) {
+// How the child highlights: the 20 standing areas, or those and one over the whole picture.
+enum class Areas { Standing, WholePicture };
+
+std::optional<Peak> RunChild(const TestPicture& picture, bool reuse, Areas areas) {
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   const std::optional<std::string> out =
-      Capture({self, "--memory-child", picture.path, reuse ? "1" : "0"}, 120000);
+      Capture({self, "--memory-child", picture.path, reuse ? "1" : "0",
+               areas == Areas::WholePicture ? "whole" : "standing"},
+              300000);
   Peak peak;
-  if (!out || !(std::istringstream(*out) >> peak.baselineKb >> peak.peakBeforeKb >> peak.peakKb))
+  if (!out || !(std::istringstream(*out) >> peak.baselineKb >> peak.peakBeforeKb >> peak.peakKb >>
+                peak.loadMs >> peak.createMs >> peak.createFaults))
     return std::nullopt;
   return peak;
+}
+
+std::string Mb(double kb) {
+  return Fixed(kb / 1e3, 1) + " MB";
+}
+
+void Describe(const std::string& what, const Peak& peak) {
+  Detail(what + ": resident at start " + Mb(double(peak.baselineKb)) + " (peak so far " +
+         Mb(double(peak.peakBeforeKb)) + "), peak after load and highlight " +
+         Mb(double(peak.peakKb)) + "; load with 20 areas " + Ms(peak.loadMs) + ", create " +
+         Ms(peak.createMs) + " (" + std::to_string(peak.createFaults) + " minor faults)");
 }
 
 }  // namespace
 
 int MemoryChildMain(int argc, char** argv) {
-  if (argc != 4) return 2;
+  if (argc != 5) return 2;
   const std::string path = argv[2];
   const bool reuse = std::string(argv[3]) == "1";
+  const bool whole = std::string(argv[4]) == "whole";
   gui::Init(argc, argv);
   imaging::EnableAllDecoders();
   Peak peak;
@@ -57,47 +85,87 @@ int MemoryChildMain(int argc, char** argv) {
     QCoreApplication::processEvents();
     peak.baselineKb = StatusKb("VmRSS");
     peak.peakBeforeKb = StatusKb("VmHWM");
+    const Stopwatch load;
     loaded = editor.Load(path, reuse);  // the picture and its 20 areas, each a gesture
-    editor.Mode(editor::kCreateOption);
-    editor.Drag({20, 20}, {120, 120});
-    editor.Mode(editor::kDeleteOption);
-    editor.Drag({70, 70}, {70, 70});
+    peak.loadMs = load.Read().wallMs;
+    const ZonemapControl* record = zonemap::Record(editor::kPictureControl);
+    const int width = record ? imaging::PictureWidth(record->image) : 0;
+    const int height = record ? imaging::PictureHeight(record->image) : 0;
+    // A box is strict on its sides: from (-1, -1) to (width, height) it covers every pixel.
+    // The standing case creates and deletes a small box a few times and keeps the median.
+    Samples creates;
+    for (int round = 0; round < (whole ? 1 : 7); ++round) {
+      editor.Mode(editor::kCreateOption);
+      editor.Press(whole ? QPoint(-1, -1) : QPoint(20, 20));
+      creates.Add(editor.TimedRelease(whole ? QPoint(width, height) : QPoint(120, 120)));
+      if (whole) break;
+      editor.Mode(editor::kDeleteOption);
+      editor.Drag({70, 70}, {70, 70});
+    }
+    peak.createMs = creates.Wall();
+    peak.createFaults = long(creates.Faults());
     peak.peakKb = StatusKb("VmHWM");
   }
   gui::ReleaseApplication();
   imaging::FreeAllPictures();
   if (!loaded) return 1;
-  std::printf("%ld %ld %ld\n", peak.baselineKb, peak.peakBeforeKb, peak.peakKb);
+  std::printf("%ld %ld %ld %.3f %.3f %ld\n", peak.baselineKb, peak.peakBeforeKb, peak.peakKb,
+              peak.loadMs, peak.createMs, peak.createFaults);
   return 0;
 }
 
 void MemoryFigures(TestPictures& pictures, Report& report) {
-  Section("Peak memory: a 24 MP picture loaded and highlighted, beyond the empty editor");
-  const double pictureBytes = double(kWidth) * kHeight * 4;
-  for (Format format : {Format::Png, Format::Jpeg}) {
-    const TestPicture* picture = pictures.Get(format, kWidth, kHeight);
+  Section("Peak memory: a picture loaded and highlighted, beyond the empty editor");
+  struct Case {
+    Format format;
+    int side;  // 0: the 24 MP picture
+    Areas areas;
+  };
+  for (const Case& c :
+       {Case{Format::Png, 0, Areas::Standing}, Case{Format::Jpeg, 0, Areas::Standing},
+        Case{Format::Jpeg, 0, Areas::WholePicture},
+        Case{Format::Jpeg, kLargestSide, Areas::Standing}}) {
+    const int width = c.side ? c.side : kWidth, height = c.side ? c.side : kHeight;
+    const TestPicture* picture = pictures.Get(c.format, width, height);
     if (!picture) continue;
-    const std::string name = format == Format::Png ? "PNG" : "JPEG";
-    std::optional<Peak> ours, literal;
+    const double pictureBytes = double(width) * height * 4;
+    const std::string name = std::string(c.side ? "16384 x 16384 (2^28 pixels)" : "24 MP") + " " +
+                             (c.format == Format::Png ? "PNG" : "JPEG");
+    const bool whole = c.areas == Areas::WholePicture;
+    const std::string areas = whole ? ", 20 areas and one over the whole picture" : ", 20 areas";
+    Detail(picture->Describe() + areas);
+    std::optional<Peak> ours;
+    // The literal path only for scale, and not at the largest size, which it would decode
+    // at every gesture.
     for (bool reuse : {true, false}) {
-      const std::optional<Peak> peak = RunChild(*picture, reuse);
+      if (!reuse && (c.side || whole)) continue;
+      const std::optional<Peak> peak = RunChild(*picture, reuse, c.areas);
       if (!peak) {
-        Detail(name + (reuse ? ", ours" : ", literal") + ": the child process failed");
+        Detail(std::string(reuse ? "ours" : "literal") + ": the child process failed");
         continue;
       }
-      Detail(name + (reuse ? ", ours:    " : ", literal: ") + "resident at start " +
-             Fixed(peak->baselineKb / 1e3, 1) + " MB (peak so far " +
-             Fixed(peak->peakBeforeKb / 1e3, 1) + " MB), peak after load and highlight " +
-             Fixed(peak->peakKb / 1e3, 1) + " MB");
-      (reuse ? ours : literal) = peak;
+      Describe(reuse ? "ours   " : "literal", *peak);
+      if (reuse) ours = peak;
     }
-    if (!ours) continue;
-    const double grown = (ours->peakKb - ours->baselineKb) * 1e3;
+    if (!ours) {
+      report.Add({"peak memory, " + name + " loaded" + areas, "", "", "", "", "NO (failed)"});
+      continue;
+    }
+    const double grown = double(ours->peakKb - ours->baselineKb) * 1e3;
     const double ratio = grown / pictureBytes;
-    report.Add({"peak memory, 24 MP " + name + " loaded + highlighted",
-                "+" + Fixed(grown / 1e6, 0) + " MB",
-                "its pixels, 24M x 4 bytes = " + Fixed(pictureBytes / 1e6, 0) + " MB",
-                Fixed(ratio, 2) + "x", "≤ 2.5x", Met(ratio <= 2.5)});
+    const double goal = whole ? 2.1 : 1.25;
+    const std::string pixels = "its pixels, " + Fixed(pictureBytes / 1e6, 0) + " MB";
+    if (c.side) {
+      // The largest picture must also take gestures as fast as any other.
+      report.Add({"largest picture " + name + ": load, 20 areas, create box",
+                  "+" + Fixed(grown / 1e6, 0) + " MB; load " + Ms(ours->loadMs) + ", create " +
+                      Ms(ours->createMs),
+                  pixels, Fixed(ratio, 2) + "x", "≤ 1.25x, create ≤ 2 ms",
+                  Met(ratio <= goal && ours->createMs <= 2)});
+    } else {
+      report.Add({"peak memory, " + name + areas, "+" + Fixed(grown / 1e6, 0) + " MB", pixels,
+                  Fixed(ratio, 2) + "x", "≤ " + Fixed(goal, 2) + "x", Met(ratio <= goal)});
+    }
   }
 }
 

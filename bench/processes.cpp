@@ -51,7 +51,7 @@ pid_t Spawn(const std::vector<std::string>& argv, const SpawnOptions& options) {
   return error == 0 ? pid : -1;
 }
 
-bool WaitExit(pid_t pid, double timeoutMs, int* status, double* cpuMs) {
+bool WaitExit(pid_t pid, double timeoutMs, int* status, double* cpuMs, long* faults) {
   const double deadline = NowMs() + timeoutMs;
   int ignored = 0;
   if (!status) status = &ignored;
@@ -61,6 +61,7 @@ bool WaitExit(pid_t pid, double timeoutMs, int* status, double* cpuMs) {
     if (done == pid) {
       const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + t.tv_usec / 1e3; };
       if (cpuMs) *cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
+      if (faults) *faults = usage.ru_minflt;
       return true;
     }
     if (done < 0 || NowMs() > deadline) return false;
@@ -107,7 +108,7 @@ std::optional<Elapsed> TimeRun(const std::vector<std::string>& argv, double time
   if (pid <= 0) return std::nullopt;
   int status = 0;
   Elapsed elapsed;
-  if (!WaitExit(pid, timeoutMs, &status, &elapsed.cpuMs)) {
+  if (!WaitExit(pid, timeoutMs, &status, &elapsed.cpuMs, &elapsed.faults)) {
     Kill(pid);
     return std::nullopt;
   }

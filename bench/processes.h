@@ -22,8 +22,9 @@ struct SpawnOptions {
 pid_t Spawn(const std::vector<std::string>& argv, const SpawnOptions& options = {});
 
 // Waits up to `timeoutMs` for the program to end; true, with its wait status and the
-// processor time it used, when it did.
-bool WaitExit(pid_t pid, double timeoutMs, int* status = nullptr, double* cpuMs = nullptr);
+// processor time and minor page faults it used, when it did.
+bool WaitExit(pid_t pid, double timeoutMs, int* status = nullptr, double* cpuMs = nullptr,
+              long* faults = nullptr);
 // Kills the program and reaps it.
 void Kill(pid_t pid);
 

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include <sys/resource.h>
+
 namespace bench {
 
 double NowMs() {
@@ -19,6 +21,16 @@ double ProcessCpuMs() {
   return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+double Samples::Faults() const {
+  return Median(faults);
+}
+
 double Samples::Wall() const {
   return Median(wall);
 }
@@ -29,6 +41,7 @@ double Samples::Cpu() const {
 void Samples::Append(const Samples& more) {
   wall.insert(wall.end(), more.wall.begin(), more.wall.end());
   cpu.insert(cpu.end(), more.cpu.begin(), more.cpu.end());
+  faults.insert(faults.end(), more.faults.begin(), more.faults.end());
 }
 
 Samples Sample(int minReps, int maxReps, double budgetMs, const std::function<Elapsed()>& once) {
@@ -65,16 +78,27 @@ std::string Summary(const Samples& samples) {
   const auto [low, high] = std::minmax_element(ms.begin(), ms.end());
   return "median " + Ms(Median(ms)) + " over " + std::to_string(ms.size()) + " (min " + Ms(*low) +
          ", max " + Ms(*high) + ")" +
-         (samples.cpu.empty() ? "" : "; processor time median " + Ms(samples.Cpu()));
+         (samples.cpu.empty() ? "" : "; processor time median " + Ms(samples.Cpu())) +
+         (samples.faults.empty()
+              ? ""
+              : "; minor faults median " + Fixed(samples.Faults(), 0) + " (max " +
+                    Fixed(*std::max_element(samples.faults.begin(), samples.faults.end()), 0) +
+                    ")");
 }
 
 std::string WithCpu(const Samples& samples) {
   const std::string cpu = Ms(samples.Cpu());
-  return Ms(samples.Wall()) + " (CPU " + cpu.substr(0, cpu.size() - 3) + ")";
+  const std::string faults =
+      samples.faults.empty() ? "" : ", " + Fixed(samples.Faults(), 0) + " faults";
+  return Ms(samples.Wall()) + " (CPU " + cpu.substr(0, cpu.size() - 3) + faults + ")";
 }
 
 void Report::Add(Figure figure) {
   figures_.push_back(std::move(figure));
+}
+
+void Report::Note(std::string line) {
+  notes_.push_back(std::move(line));
 }
 
 void Report::Print() const {
@@ -102,6 +126,8 @@ void Report::Print() const {
   for (long w : widths) rule += std::string(std::size_t(w) + 2, '-') + '|';
   std::printf("%s\n", rule.c_str());
   for (std::size_t r = 1; r < rows.size(); ++r) print(rows[r]);
+  if (!notes_.empty()) std::printf("\n");
+  for (const std::string& note : notes_) std::printf("%s\n", note.c_str());
   std::fflush(stdout);
 }
 

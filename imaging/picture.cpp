@@ -1,7 +1,5 @@
 #include "imaging/picture.h"
 
-#include <new>
-
 namespace imaging {
 
 std::optional<Picture> AllocatePicture(std::int64_t width, std::int64_t height, bool alpha) {
@@ -14,8 +12,7 @@ std::optional<Picture> AllocatePicture(std::int64_t width, std::int64_t height, 
   picture.width = int(width);
   picture.height = int(height);
   picture.alpha = alpha;
-  // Default-initialised: the allocation stays lazy until rows are written.
-  picture.pixels.reset(new (std::nothrow) std::uint32_t[std::size_t(width) * std::size_t(height)]);
+  picture.pixels = AllocatePixels(std::size_t(width) * std::size_t(height));
   if (!picture.pixels) return std::nullopt;
   return picture;
 }

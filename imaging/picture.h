@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 
+#include "imaging/picture_memory.h"
+
 namespace imaging {
 
 // The largest picture accepted, in pixels. Anything larger is refused before allocating.
@@ -17,7 +19,7 @@ struct Picture {
   int width = 0;
   int height = 0;
   bool alpha = false;
-  std::unique_ptr<std::uint32_t[]> pixels;
+  Pixels pixels;
 
   std::uint32_t* row(int y) { return pixels.get() + std::size_t(y) * std::size_t(width); }
   const std::uint32_t* row(int y) const {
@@ -26,7 +28,8 @@ struct Picture {
 };
 
 // A picture of width x height pixels with uninitialised contents, or nothing when either side
-// is below 1 or the area exceeds kMaxPixels. Pages are only touched as the decoder writes them.
+// is below 1, the area exceeds kMaxPixels or there is no memory. Pages are only touched as the
+// decoder writes them; a large picture may get the memory of one freed before it.
 std::optional<Picture> AllocatePicture(std::int64_t width, std::int64_t height, bool alpha);
 
 inline constexpr std::uint32_t Argb(std::uint32_t a, std::uint32_t r, std::uint32_t g,

@@ -29,6 +29,7 @@ void Commit(std::stop_token stop, std::uintptr_t begin, std::uintptr_t end) {
 Prefault::Prefault(const Picture& picture) {
   const std::size_t bytes = std::size_t(picture.width) * std::size_t(picture.height) * 4;
   if (!picture.pixels || bytes < kMinBytes || std::thread::hardware_concurrency() < 2) return;
+  if (picture.pixels.get_deleter().reused) return;  // committed already
   const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
   const auto first = reinterpret_cast<std::uintptr_t>(picture.pixels.get());
   // The kernel wants a page-aligned start; committing never changes what a page holds.

@@ -59,8 +59,8 @@ imaging::Picture* CachedPicture(ZonemapControl& record) {
 
 namespace {
 
-// Decodes the control's file into its `image`, keeping an untinted copy while reuse is on.
-// The copy carries the identity of the very version that was decoded, so that a file
+// Decodes the control's file into its `image`, and keeps its untinted pixels while reuse is
+// on. The cache carries the identity of the very version that was decoded, so that a file
 // changed at any moment is read again at the next reset.
 void LoadFromFile(ZonemapControl& record, int flags) {
   record.cache.Forget();

@@ -18,7 +18,7 @@ int ZonemapGadget_Highlight(int gadget, std::int32_t id) {
   }
   const std::vector<const ZonemapArea*> region = zonemap::Region(gadget, id);
   const std::vector<QRect> tinted =
-      zonemap::TintAreas(*picture, region, zonemap::TintAmount(record->tint));
+      record->cache.Tint(*picture, region, zonemap::TintAmount(record->tint));
   if (zonemap::PictureReuse()) {
     // The control already shows these pixels: repaint only what changed.
     zonemap::TintPass pass{{}, zonemap::TintAmount(record->tint)};

@@ -3,21 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "zonemap/internal/tint.h"
+
 namespace zonemap {
 namespace {
 
 // Past this many rectangles one rectangle over the whole picture is cheaper to keep.
 constexpr std::size_t kMaxRects = 256;
-
-std::optional<imaging::Picture> Copy(const imaging::Picture& picture) {
-  std::optional<imaging::Picture> copy =
-      imaging::AllocatePicture(picture.width, picture.height, picture.alpha);
-  if (copy) {
-    std::memcpy(copy->pixels.get(), picture.pixels.get(),
-                std::size_t(picture.width) * std::size_t(picture.height) * 4);
-  }
-  return copy;
-}
 
 }  // namespace
 
@@ -27,20 +19,23 @@ std::optional<FileIdentity> Identify(const std::string& path) {
 
 void PictureCache::Keep(const imaging::Picture& picture, const FileIdentity& identity) {
   Forget();
-  untinted_ = Copy(picture);
+  if (!picture.pixels || !untinted_.Reserve(picture.width, picture.height)) return;
+  width_ = picture.width;
+  height_ = picture.height;
   identity_ = identity;
-  if (untinted_) shown_.emplace();
+  shown_.emplace();
 }
 
 void PictureCache::Forget() {
-  untinted_.reset();
+  untinted_.Release();
+  width_ = height_ = 0;
   tinted_.clear();
   shown_.reset();
 }
 
 bool PictureCache::Matches(const FileIdentity& identity, const imaging::Picture& shown) const {
-  return untinted_ && identity_ == identity && untinted_->width == shown.width &&
-         untinted_->height == shown.height;
+  return untinted_.reserved() && identity_ == identity && width_ == shown.width &&
+         height_ == shown.height;
 }
 
 bool PictureCache::Confirm(const std::string& path) {
@@ -56,14 +51,29 @@ bool PictureCache::Confirm(const std::string& path) {
 void PictureCache::Note(const QRect& rect) {
   if (rect.isEmpty()) return;
   if (tinted_.size() >= kMaxRects) {
-    tinted_.assign(1, QRect(0, 0, untinted_->width, untinted_->height));
+    tinted_.assign(1, QRect(0, 0, width_, height_));
   } else {
     tinted_.push_back(rect);
   }
 }
 
+std::vector<QRect> PictureCache::Tint(imaging::Picture& shown,
+                                      const std::vector<const ZonemapArea*>& areas, int amount) {
+  return Tint(shown, areas, amount, QRect(0, 0, shown.width, shown.height));
+}
+
+std::vector<QRect> PictureCache::Tint(imaging::Picture& shown,
+                                      const std::vector<const ZonemapArea*>& areas, int amount,
+                                      const QRect& clip) {
+  if (!untinted_.reserved() || width_ != shown.width || height_ != shown.height)
+    return TintAreas(shown, areas, amount, clip);
+  for (const ZonemapArea* a : areas) untinted_.Expect(AreaRect(*a, shown) & clip);
+  return TintAreas(shown, areas, amount, clip,
+                   [&](int y, int from, int to) { untinted_.Save(shown, y, from, to); });
+}
+
 void PictureCache::Tinted(const std::vector<QRect>& rects, TintPass pass) {
-  if (!untinted_) return;
+  if (!untinted_.reserved()) return;
   for (const QRect& rect : rects) Note(rect);
   // A pass over pixels that an earlier one already tinted tints them twice.
   if (pass.areas.empty()) return;
@@ -77,20 +87,17 @@ void PictureCache::Tinted(const std::vector<QRect>& rects, TintPass pass) {
 std::vector<QRect> PictureCache::Restore(imaging::Picture& shown) {
   std::vector<QRect> restored;
   restored.swap(tinted_);
-  for (const QRect& rect : restored) RestoreRect(shown, rect);
+  untinted_.RestoreAll(shown);
   shown_.emplace();
   return restored;
 }
 
 void PictureCache::RestoreRect(imaging::Picture& shown, const QRect& rect) const {
-  for (int y = rect.top(); y <= rect.bottom(); ++y) {
-    std::memcpy(shown.row(y) + rect.left(), untinted_->row(y) + rect.left(),
-                std::size_t(rect.width()) * 4);
-  }
+  untinted_.Restore(shown, rect);
 }
 
 void PictureCache::Replace(const std::vector<QRect>& rects, TintPass pass) {
-  if (!untinted_) return;
+  if (!untinted_.reserved()) return;
   tinted_.clear();
   for (const QRect& rect : rects) Note(rect);
   shown_ = std::move(pass);

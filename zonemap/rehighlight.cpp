@@ -73,7 +73,7 @@ bool Update(ZonemapControl& record, std::int32_t id) {
     const QRect rect = AreaRect(a, *shown);
     if (rect.isEmpty()) continue;
     RestoreTinted(record.cache, *shown, rect, tinted);
-    TintAreas(*shown, region, after.amount, rect);
+    record.cache.Tint(*shown, region, after.amount, rect);
     tinted.push_back(rect);
     gui::RepaintPicture(record.gadget, rect);
   }

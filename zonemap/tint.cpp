@@ -21,11 +21,11 @@ struct Bounds {
 };
 
 Bounds AreaBounds(const ZonemapArea& a) {
-  if (a.type == 0) {
+  if (a.type == kZonemapBox) {
     return {std::int64_t(a.x) + 1, std::int64_t(a.y) + 1, std::int64_t(a.x) + a.width - 1,
             std::int64_t(a.y) + a.height - 1};
   }
-  if (a.type == 1 && a.radius >= 0) {
+  if (a.type == kZonemapCircle && a.radius >= 0) {
     return {std::int64_t(a.x) - a.radius, std::int64_t(a.y) - a.radius,
             std::int64_t(a.x) + a.radius, std::int64_t(a.y) + a.radius};
   }
@@ -49,7 +49,7 @@ QRect ToRect(const Bounds& b) {
 // The columns of row py that the area covers, inclusive; empty when left > right.
 std::pair<std::int64_t, std::int64_t> RowSpan(const ZonemapArea& a, const Bounds& bounds,
                                               std::int64_t py) {
-  if (a.type != 1) return {bounds.left, bounds.right};
+  if (a.type != kZonemapCircle) return {bounds.left, bounds.right};
   // Start from the square root and settle the last pixel with the exact containment test.
   const double dy = double(a.y) - double(py);
   const double rest = double(a.radius) * double(a.radius) - dy * dy;
@@ -67,10 +67,20 @@ int TintAmount(std::int32_t tint) {
   return tint == -1 ? -40 : tint == 1 ? 40 : 0;
 }
 
-// Tints a run of pixels: each of red, green and blue moves by `amount` and is clamped to
-// 1..255; alpha stays. Sixteen bytes at a time with saturating byte arithmetic where SSE2 is
-// there, so a whole-picture area costs about what copying the picture costs.
-static void TintRun(std::uint32_t* pixels, std::int64_t count, int amount) {
+void TintRunPortable(std::uint32_t* pixels, std::int64_t count, int amount) {
+  for (std::int64_t i = 0; i < count; ++i) {
+    const std::uint32_t p = pixels[i];
+    const int r = std::clamp(int((p >> 16) & 0xFF) + amount, 1, 255);
+    const int g = std::clamp(int((p >> 8) & 0xFF) + amount, 1, 255);
+    const int b = std::clamp(int(p & 0xFF) + amount, 1, 255);
+    pixels[i] =
+        (p & 0xFF000000u) | std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | std::uint32_t(b);
+  }
+}
+
+// Sixteen bytes at a time with saturating byte arithmetic where SSE2 is there, so that a
+// whole-picture area costs about what reading and writing the picture once costs.
+void TintRun(std::uint32_t* pixels, std::int64_t count, int amount) {
   std::int64_t i = 0;
 #ifdef __SSE2__
   // Pixels are 0xAARRGGBB, so in memory B, G, R, A: the masks leave every fourth byte alone.
@@ -85,14 +95,7 @@ static void TintRun(std::uint32_t* pixels, std::int64_t count, int amount) {
     _mm_storeu_si128(at, _mm_max_epu8(v, floor));
   }
 #endif
-  for (; i < count; ++i) {
-    const std::uint32_t p = pixels[i];
-    const int r = std::clamp(int((p >> 16) & 0xFF) + amount, 1, 255);
-    const int g = std::clamp(int((p >> 8) & 0xFF) + amount, 1, 255);
-    const int b = std::clamp(int(p & 0xFF) + amount, 1, 255);
-    pixels[i] =
-        (p & 0xFF000000u) | std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | std::uint32_t(b);
-  }
+  TintRunPortable(pixels + i, count - i, amount);
 }
 
 QRect AreaRect(const ZonemapArea& area, const imaging::Picture& picture) {
@@ -107,6 +110,12 @@ std::vector<QRect> TintAreas(imaging::Picture& picture,
 std::vector<QRect> TintAreas(imaging::Picture& picture,
                              const std::vector<const ZonemapArea*>& areas, int amount,
                              const QRect& clip) {
+  return TintAreas(picture, areas, amount, clip, {});
+}
+
+std::vector<QRect> TintAreas(imaging::Picture& picture,
+                             const std::vector<const ZonemapArea*>& areas, int amount,
+                             const QRect& clip, const BeforeTint& before) {
   std::vector<QRect> written;
   if (!picture.pixels || areas.empty() || clip.isEmpty()) return written;
   const Bounds limit =
@@ -146,16 +155,20 @@ std::vector<QRect> TintAreas(imaging::Picture& picture,
     std::sort(spans.begin(), spans.end(),
               [](const Span& a, const Span& b) { return a.from < b.from; });
     std::uint32_t* row = picture.row(int(py));
+    const auto tint = [&](const Span& run) {
+      if (before) before(int(py), int(run.from), int(run.to));
+      TintRun(row + run.from, run.to - run.from + 1, amount);
+    };
     Span run = spans.front();
     for (const Span& span : spans) {
       if (span.from > run.to + 1) {
-        TintRun(row + run.from, run.to - run.from + 1, amount);
+        tint(run);
         run = span;
       } else {
         run.to = std::max(run.to, span.to);
       }
     }
-    TintRun(row + run.from, run.to - run.from + 1, amount);
+    tint(run);
   }
 
   for (const Bounds& t : touched) {

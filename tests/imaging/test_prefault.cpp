@@ -30,6 +30,7 @@ bool AllResident(const imaging::Picture& picture) {
 TEST(Prefault, KeepsEveryPixelWrittenAroundIt) {
   for (const auto& [width, height] : {std::pair{640, 480}, std::pair{4096, 2048}}) {
     SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    imaging::ReleaseKeptPixels();  // fresh memory, which the helper commits
     std::optional<imaging::Picture> picture = imaging::AllocatePicture(width, height, false);
     ASSERT_TRUE(picture);
     const std::size_t count = std::size_t(width) * std::size_t(height);
@@ -49,8 +50,10 @@ TEST(Prefault, KeepsEveryPixelWrittenAroundIt) {
 // Left to run, it commits the whole picture, and stops once the picture is complete.
 TEST(Prefault, CommitsTheWholePicture) {
   if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one processor: nothing to share";
+  imaging::ReleaseKeptPixels();  // fresh memory, not a freed picture's
   std::optional<imaging::Picture> picture = imaging::AllocatePicture(4096, 2048, false);
   ASSERT_TRUE(picture);
+  ASSERT_FALSE(picture->pixels.get_deleter().reused);
   {
     const imaging::Prefault prefault(*picture);
     for (int i = 0; i < 10000 && !AllResident(*picture); ++i) ::usleep(1000);

@@ -140,6 +140,8 @@ Ending RunLimited(std::size_t headroom, const std::function<void()>& body) {
     dup2(out[1], 2);
     close(out[0]);
     close(out[1]);
+    // Memory kept from the pictures the parent freed would take a picture without new room.
+    imaging::ReleaseKeptPixels();
     const rlimit limit{AddressSpace() + headroom, RLIM_INFINITY};
     if (setrlimit(RLIMIT_AS, &limit) != 0) std::printf("no address-space limit\n");
     try {

@@ -74,50 +74,61 @@ class PictureReuse : public zonemap_test::ZonemapTest {
 };
 
 // Besides gestures, now and then a second pass stacked on the first, a reset alone, or an
-// area of another id: the next redraw must still show the file tinted once.
+// area of another id: the next redraw must still show the file tinted once. The wide picture
+// puts areas across the places where the kept untinted pixels are cut into pieces.
 TEST_F(PictureReuse, RandomGesturesShowWhatDecodingAgainWouldShow) {
-  for (const auto& [reuse, oneStep] : {std::pair{true, false}, std::pair{false, false},
-                                       std::pair{true, true}, std::pair{false, true}}) {
-    SCOPED_TRACE(std::string(reuse ? "reuse" : "no reuse") + (oneStep ? ", one step" : ""));
-    zonemap::SetPictureReuse(reuse);
-    oneStep_ = oneStep;
-    QImage image(90, 70, QImage::Format_RGB32);
-    for (int y = 0; y < 70; ++y) {
-      for (int x = 0; x < 90; ++x) image.setPixel(x, y, qRgb(x * 2, y * 3, 200 + (x + y) % 50));
-    }
-    const std::string file = dir_.filePath("noise.bmp").toStdString();
-    ASSERT_TRUE(image.save(QString::fromStdString(file), "BMP"));
-    ZonemapGadget(Use(kGadget), 300, 10, 0, 0, file, 1, 0);
-
-    std::mt19937 random(7);
-    auto coordinate = [&](int limit) { return int(random() % (limit + 40)) - 20; };
-    for (int step = 0; step < 80; ++step) {
-      const unsigned what = random() % 8;
-      if (what == 4) {
-        ZonemapGadget_Highlight(kGadget, kId);
-      } else if (what == 5) {
-        ZonemapGadget_ResetImage(kGadget);
-      } else if (what == 6) {
-        ZonemapGadget_AddArea(kGadget, 7, coordinate(90), coordinate(70), 30, 30, kZonemapBox,
-                              kZonemapDefaultRadius);
-      } else if (what == 7 && !zonemap::Areas().empty()) {
-        zonemap::Areas().push_back(zonemap::Areas().front());  // the same shape twice
-      } else if (what < 2 || zonemap::Areas().empty()) {
-        ZonemapGadget_AddArea(kGadget, kId, coordinate(90), coordinate(70), coordinate(40) - 5,
-                              coordinate(40) - 5, int(random() % 2), int(random() % 25));
-      } else {
-        auto it = std::next(zonemap::Areas().begin(), long(random() % zonemap::Areas().size()));
-        if (what == 2) {
-          it->x += coordinate(20);
-          it->y += coordinate(20);
-        } else {
-          ZonemapGadget_DeleteArea(&*it);
-        }
+  for (const QSize size : {QSize(90, 70), QSize(2100, 24)}) {
+    for (const auto& [reuse, oneStep] : {std::pair{true, false}, std::pair{false, false},
+                                         std::pair{true, true}, std::pair{false, true}}) {
+      SCOPED_TRACE(std::string(reuse ? "reuse" : "no reuse") + (oneStep ? ", one step" : "") +
+                   ", " + std::to_string(size.width()) + " wide");
+      zonemap::SetPictureReuse(reuse);
+      oneStep_ = oneStep;
+      QImage image(size, QImage::Format_RGB32);
+      for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+          image.setPixel(x, y, qRgb(x * 2 % 256, y * 3, 200 + (x + y) % 50));
       }
-      Redraw();
-      ExpectShown(file);
+      const std::string file = dir_.filePath("noise.bmp").toStdString();
+      ASSERT_TRUE(image.save(QString::fromStdString(file), "BMP"));
+      ZonemapGadget(Use(kGadget), 300, 10, 0, 0, file, 1, 0);
+
+      std::mt19937 random(7);
+      auto coordinate = [&](int limit) { return int(random() % (limit + 40)) - 20; };
+      // Across the picture when it is narrow, else near column 0, 1024 or 2048.
+      auto column = [&] {
+        if (size.width() < 100) return coordinate(90);
+        return 1024 * int(random() % 3) + coordinate(40) - 30;
+      };
+      for (int step = 0; step < 80; ++step) {
+        const unsigned what = random() % 8;
+        if (what == 4) {
+          ZonemapGadget_Highlight(kGadget, kId);
+        } else if (what == 5) {
+          ZonemapGadget_ResetImage(kGadget);
+        } else if (what == 6) {
+          ZonemapGadget_AddArea(kGadget, 7, column(), coordinate(70), 30, 30, kZonemapBox,
+                                kZonemapDefaultRadius);
+        } else if (what == 7 && !zonemap::Areas().empty()) {
+          zonemap::Areas().push_back(zonemap::Areas().front());  // the same shape twice
+        } else if (what < 2 || zonemap::Areas().empty()) {
+          ZonemapGadget_AddArea(kGadget, kId, column(), coordinate(70), coordinate(40) - 5,
+                                coordinate(40) - 5, int(random() % 2), int(random() % 25));
+        } else {
+          auto it = std::next(zonemap::Areas().begin(), long(random() % zonemap::Areas().size()));
+          if (what == 2) {
+            it->x += coordinate(20);
+            it->y += coordinate(20);
+          } else {
+            ZonemapGadget_DeleteArea(&*it);
+          }
+        }
+        Redraw();
+        ExpectShown(file);
+      }
+      ZonemapGadget_Free(kGadget);
+      ZonemapGadget_ClearAreas();
     }
-    ZonemapGadget_Free(kGadget);
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The untinted picture of a control's file, kept between resets while the file is unchanged,
-// and the rectangles of the shown picture that highlight passes have tinted since.
+// What it takes to show a control's file untinted again without decoding it, kept while the
+// file is unchanged: the untinted pixels under everything highlight passes have tinted (the
+// shown picture holds the rest), and the rectangles they tinted.
 
 #include "zonemap/internal/boundary.h"
 
@@ -12,6 +13,7 @@
 
 #include "imaging/file_bytes.h"
 #include "imaging/picture.h"
+#include "zonemap/internal/tint_backup.h"
 #include "zonemap/zonemap.h"
 
 namespace zonemap {
@@ -29,7 +31,8 @@ struct TintPass {
 
 class PictureCache {
  public:
-  // Keeps a copy of `picture`, decoded from a file of this identity.
+  // Starts keeping the untinted pixels of `picture`, decoded from a file of this identity and
+  // not tinted yet. Keeps nothing when there is no address space for them.
   void Keep(const imaging::Picture& picture, const FileIdentity& identity);
   void Forget();
 
@@ -40,10 +43,16 @@ class PictureCache {
   // True at once for any other copy.
   bool Confirm(const std::string& path);
 
+  // Tints the areas in the shown picture as TintAreas does, saving the untinted pixels first
+  // while a picture is kept.
+  std::vector<QRect> Tint(imaging::Picture& shown, const std::vector<const ZonemapArea*>& areas,
+                          int amount);
+  std::vector<QRect> Tint(imaging::Picture& shown, const std::vector<const ZonemapArea*>& areas,
+                          int amount, const QRect& clip);
   // Notes a highlight pass over the shown picture and the rectangles it wrote.
   void Tinted(const std::vector<QRect>& rects, TintPass pass);
-  // Copies the untinted pixels back over every rectangle tinted since the last restore and
-  // returns those rectangles.
+  // Copies the untinted pixels back over everything tinted since the last restore and returns
+  // the rectangles tinted.
   std::vector<QRect> Restore(imaging::Picture& shown);
   // Copies the untinted pixels back over one rectangle, which must lie inside the picture.
   void RestoreRect(imaging::Picture& shown, const QRect& rect) const;
@@ -57,7 +66,8 @@ class PictureCache {
  private:
   void Note(const QRect& rect);
 
-  std::optional<imaging::Picture> untinted_;
+  TintBackup untinted_;
+  int width_ = 0, height_ = 0;
   FileIdentity identity_;
   std::vector<QRect> tinted_;
   std::optional<TintPass> shown_;

@@ -1,6 +1,9 @@
 #pragma once
 // Tinting the pixels of a picture that lie inside a region of areas.
 
+#include <cstdint>
+#include <functional>
+
 #include "zonemap/internal/boundary.h"
 
 #include <vector>
@@ -25,6 +28,18 @@ std::vector<QRect> TintAreas(imaging::Picture& picture,
 std::vector<QRect> TintAreas(imaging::Picture& picture,
                              const std::vector<const ZonemapArea*>& areas, int amount,
                              const QRect& clip);
+// Called with each run of pixels, row `y` from column `from` to `to`, just before the tint
+// writes it.
+using BeforeTint = std::function<void(int y, int from, int to)>;
+std::vector<QRect> TintAreas(imaging::Picture& picture,
+                             const std::vector<const ZonemapArea*>& areas, int amount,
+                             const QRect& clip, const BeforeTint& before);
+
+// Tints `count` pixels in a row: red, green and blue move by `amount`, clamped to 1..255,
+// alpha stays. TintRun takes the processor's vector instructions where there are any;
+// TintRunPortable gives the same pixels in plain C++.
+void TintRun(std::uint32_t* pixels, std::int64_t count, int amount);
+void TintRunPortable(std::uint32_t* pixels, std::int64_t count, int amount);
 
 // The rectangle of the picture that holds every pixel of the area; empty when none does.
 QRect AreaRect(const ZonemapArea& area, const imaging::Picture& picture);

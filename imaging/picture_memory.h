@@ -1,0 +1,40 @@
+#pragma once
+// Memory for a picture's pixels that is cheap to fill.
+//
+// Every fresh 4 KB page costs the kernel a fault, and on some machines (virtual ones in
+// particular) a 24 MP picture's 24,000 faults cost more than decoding it. Large pictures are
+// therefore mapped on their own, aligned to 2 MB and advised to be backed by huge pages where
+// the system offers them, and the memory of a freed picture is kept for the next one of about
+// its size, so that a picture loaded again does not fault at all.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace imaging {
+
+// Gives pixels back: to the C heap, or to the kept memory or the system when they were mapped.
+struct PixelRelease {
+  std::size_t mapped = 0;  // bytes mapped for the pixels; 0 when they come from the C heap
+  bool reused = false;     // mapped memory that was already committed when handed out
+
+  void operator()(std::uint32_t* pixels) const;
+};
+
+using Pixels = std::unique_ptr<std::uint32_t[], PixelRelease>;
+
+// Uninitialised memory for `count` pixels; null when `count` is 0 or there is no memory.
+Pixels AllocatePixels(std::size_t count);
+
+// Whether fresh mappings are advised to be backed by huge pages: by default where the system
+// offers them (transparent huge pages not "never"); tests turn it off to see the fallback.
+bool HugePagesOffered();
+void SetHugePagesOffered(bool offered);
+// Whether the system offers transparent huge pages at all.
+bool SystemOffersHugePages();
+
+// The memory kept from freed pictures, in bytes, and giving all of it back to the system.
+std::size_t KeptPixelBytes();
+void ReleaseKeptPixels();
+
+}  // namespace imaging
