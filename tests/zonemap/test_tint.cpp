@@ -63,7 +63,12 @@ TEST_P(Regions, TintExactlyThePixelsInsideOnce) {
 }
 
 ZonemapArea Box(int x, int y, int width, int height) {
-  return {.x = x, .y = y, .height = height, .width = width, .type = 0, .radius = 10};
+  return {.x = x,
+          .y = y,
+          .height = height,
+          .width = width,
+          .type = kZonemapBox,
+          .radius = kZonemapDefaultRadius};
 }
 ZonemapArea Circle(int x, int y, int radius) {
   return {.x = x, .y = y, .type = 1, .radius = radius};
