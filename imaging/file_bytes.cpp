@@ -92,6 +92,24 @@ bool ChangedRecently(const struct stat& st) {
   return st.st_ctim.tv_sec >= now.tv_sec - kTimestampStepSeconds;  // or in the future
 }
 
+// Two independent 32-bit checksums, both from zlib, over bytes given in any number of pieces.
+class Hasher {
+ public:
+  void Add(Bytes bytes) {
+    for (std::size_t done = 0; done < bytes.size();) {
+      const auto length = uInt(std::min<std::size_t>(bytes.size() - done, std::size_t{1} << 30));
+      crc_ = crc32(crc_, bytes.data() + done, length);
+      adler_ = adler32(adler_, bytes.data() + done, length);
+      done += length;
+    }
+  }
+  std::uint64_t Value() const { return (std::uint64_t(crc_) << 32 | (adler_ & 0xFFFFFFFFu)) | 1; }
+
+ private:
+  uLong crc_ = crc32(0, nullptr, 0);
+  uLong adler_ = adler32(0, nullptr, 0);
+};
+
 struct Descriptor {
   int fd;
   ~Descriptor() {
@@ -134,16 +152,9 @@ bool FileIdentity::operator==(const FileIdentity& other) const {
 }
 
 std::uint64_t ContentHash(Bytes bytes) {
-  // Two independent 32-bit checksums, both from zlib.
-  const auto length = [&](std::size_t done) {
-    return uInt(std::min<std::size_t>(bytes.size() - done, std::size_t{1} << 30));
-  };
-  uLong crc = crc32(0, nullptr, 0), adler = adler32(0, nullptr, 0);
-  for (std::size_t done = 0; done < bytes.size(); done += length(done)) {
-    crc = crc32(crc, bytes.data() + done, length(done));
-    adler = adler32(adler, bytes.data() + done, length(done));
-  }
-  return (std::uint64_t(crc) << 32 | std::uint64_t(adler & 0xFFFFFFFFu)) | 1;
+  Hasher hasher;
+  hasher.Add(bytes);
+  return hasher.Value();
 }
 
 FileIdentity IdentityOf(const struct stat& st) {
@@ -154,6 +165,40 @@ std::optional<FileIdentity> Identify(const char* path) {
   struct stat st {};
   if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   return IdentityOf(st);
+}
+
+std::optional<FileIdentity> HashFile(const char* path, bool* recent) {
+  const Descriptor file{::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+  if (file.fd < 0) return std::nullopt;
+  std::uint8_t chunk[kCompareBytes];
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    struct stat before {};
+    if (::fstat(file.fd, &before) != 0 || !S_ISREG(before.st_mode) || before.st_size < 0) {
+      return std::nullopt;
+    }
+    Hasher hasher;
+    Read read = Read::kDone;
+    for (std::size_t done = 0; read == Read::kDone && done < std::size_t(before.st_size);) {
+      const std::size_t want = std::min(sizeof chunk, std::size_t(before.st_size) - done);
+      const ssize_t n = ReadAt(file.fd, chunk, want, done);
+      if (n <= 0) {
+        read = n < 0 ? Read::kFailed : Read::kChanged;
+      } else {
+        hasher.Add({chunk, std::size_t(n)});
+        done += std::size_t(n);
+      }
+    }
+    if (read == Read::kDone) read = EndsAt(file.fd, std::size_t(before.st_size));
+    struct stat after {};
+    if (read == Read::kFailed || ::fstat(file.fd, &after) != 0) return std::nullopt;
+    if (read == Read::kDone && IdentityOf(after) == IdentityOf(before)) {
+      FileIdentity identity = IdentityOf(before);
+      identity.recentHash = hasher.Value();
+      *recent = ChangedRecently(before);
+      return identity;
+    }
+  }
+  return std::nullopt;
 }
 
 FileBytes::FileBytes(const char* path) {
@@ -171,6 +216,15 @@ FileBytes::FileBytes(const char* path) {
     data_.reset();
     size_ = 0;
   }
+}
+
+void FileBytes::Drop(std::size_t upTo) {
+  const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+  const auto begin = reinterpret_cast<std::uintptr_t>(data_.get());
+  const std::uintptr_t first = (begin + page - 1) / page * page;
+  const std::uintptr_t end = (begin + std::min(upTo, size_)) / page * page;
+  // The buffer's own pages: dropping them changes nothing but their contents.
+  if (data_ && end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
 }
 
 }  // namespace imaging

@@ -43,6 +43,12 @@ std::optional<FileIdentity> Identify(const char* path);
 // A hash of a file's bytes, never 0.
 std::uint64_t ContentHash(Bytes bytes);
 
+// The identity of the regular file at `path` with the ContentHash of its bytes as
+// `recentHash` whatever its age, read a piece at a time rather than held whole; `recent`
+// tells whether the file had changed too recently for its identity alone to tell it.
+// Nothing when it cannot be read or kept changing while it was read.
+std::optional<FileIdentity> HashFile(const char* path, bool* recent);
+
 class FileBytes {
  public:
   // Reads the file. A file that changes while it is read is read again, a few times at
@@ -55,6 +61,9 @@ class FileBytes {
   Bytes bytes() const { return {data_.get(), size_}; }
   // The version the bytes were read from, taken from the descriptor that read them.
   const FileIdentity& identity() const { return identity_; }
+  // Gives the memory of the whole pages before byte `upTo` back to the system. Those bytes
+  // must not be read again: they read as zeros from now on.
+  void Drop(std::size_t upTo);
 
  private:
   std::unique_ptr<std::uint8_t[], void (*)(void*)> data_{nullptr, std::free};

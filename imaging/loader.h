@@ -26,7 +26,8 @@ std::vector<Decoder> EnabledDecoders();
 
 // Decodes a file held in memory: "BM" makes it BMP and nothing else is tried; otherwise
 // the icon reader, then the enabled decoders in order. Nothing when no picture results.
-std::optional<Picture> DecodePicture(Bytes file);
+// `readPast`, when given, is passed to the decoders that read a file front to back.
+std::optional<Picture> DecodePicture(Bytes file, const ReadPast& readPast = {});
 
 // Reads a file and decodes it. Nothing when the file cannot be read or holds no picture.
 // `read`, when given, receives the identity of the file version that was decoded.

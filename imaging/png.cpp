@@ -26,13 +26,22 @@ struct Source {
   const std::uint8_t* data;
   std::size_t size;
   std::size_t position;
+  const ReadPast* readPast = nullptr;  // told as the pixel data is read; null before
+  std::size_t told = 0;
 };
+
+// How much newly read data makes it worth telling the file's owner.
+constexpr std::size_t kReadPastStep = std::size_t{4} << 20;
 
 void ReadFromSource(png_structp png, png_bytep out, std::size_t length) {
   auto* source = static_cast<Source*>(png_get_io_ptr(png));
   if (length > source->size - source->position) png_error(png, "unexpected end of file");
   std::memcpy(out, source->data + source->position, length);
   source->position += length;
+  if (source->readPast && source->position - source->told >= kReadPastStep) {
+    source->told = source->position;
+    (*source->readPast)(source->told);
+  }
 }
 
 // The bytes of compressed pixel data the file holds: its IDAT chunks as far as they are present.
@@ -79,7 +88,7 @@ bool ReadHeader(png_structp png, png_infop info) {
   return true;
 }
 
-bool ReadPixels(png_structp png, png_infop info, Picture* picture) {
+bool ReadPixels(png_structp png, png_infop info, Picture* picture, Prefault* prefault) {
   if (setjmp(png_jmpbuf(png))) return false;
   // Each Adam7 pass fills in its own pixels of rows the earlier passes started.
   const int passes = png_set_interlace_handling(png);
@@ -88,6 +97,7 @@ bool ReadPixels(png_structp png, png_infop info, Picture* picture) {
   for (int pass = 0; pass < passes; ++pass) {
     for (int y = 0; y < picture->height; ++y) {
       png_read_row(png, reinterpret_cast<png_bytep>(picture->row(y)), nullptr);
+      if (y % 64 == 0) prefault->Reached(std::size_t(y) * std::size_t(picture->width) * 4);
     }
   }
   return true;
@@ -113,6 +123,10 @@ void RequestArgb(png_structp png) {
 }  // namespace
 
 DecodeResult DecodePng(Bytes file) {
+  return DecodePng(file, {});
+}
+
+DecodeResult DecodePng(Bytes file, const ReadPast& readPast) {
   if (file.size() < kSignatureSize || png_sig_cmp(file.data(), 0, kSignatureSize) != 0) {
     return NotRecognised();
   }
@@ -145,8 +159,11 @@ DecodeResult DecodePng(Bytes file) {
   if (!picture) return Damaged();
 
   RequestArgb(read.png);
-  const Prefault prefault(*picture);
-  if (!ReadPixels(read.png, read.info, &*picture)) return Damaged();
+  // The file's memory goes back as its pixel data is read, and the picture's is committed
+  // only a window ahead of the rows, so that the two together stay near one picture.
+  if (readPast) source.readPast = &readPast;
+  Prefault prefault(*picture, bool(readPast));
+  if (!ReadPixels(read.png, read.info, &*picture, &prefault)) return Damaged();
   return Decoded(std::move(*picture));
 }
 

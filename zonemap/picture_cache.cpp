@@ -40,11 +40,11 @@ bool PictureCache::Matches(const FileIdentity& identity, const imaging::Picture&
 
 bool PictureCache::Confirm(const std::string& path) {
   if (identity_.recentHash == 0) return true;
-  const imaging::FileBytes file(path.c_str());
-  if (!file.ok() || !(file.identity() == identity_)) return false;
-  const std::uint64_t hash = file.identity().recentHash;
-  if ((hash ? hash : imaging::ContentHash(file.bytes())) != identity_.recentHash) return false;
-  if (hash == 0) identity_.recentHash = 0;  // read late enough: the identity tells from now on
+  // Hashed a piece at a time: the file is not held beside the picture.
+  bool recent = true;
+  const std::optional<FileIdentity> now = imaging::HashFile(path.c_str(), &recent);
+  if (!now || !(*now == identity_) || now->recentHash != identity_.recentHash) return false;
+  if (!recent) identity_.recentHash = 0;  // read late enough: the identity tells from now on
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -82,6 +83,12 @@ inline void ExpectRgbaPixels(const imaging::Picture& picture, const std::vector<
       }
     }
   }
+}
+
+// Whether two pictures have the same size and every pixel the same.
+inline bool SamePixels(const imaging::Picture& a, const imaging::Picture& b) {
+  return a.width == b.width && a.height == b.height &&
+         std::equal(a.row(0), a.row(a.height), b.row(0));
 }
 
 // The pattern that common/pattern.py writes: pixel (x, y) as 0xRRGGBB, and its alpha.

@@ -195,4 +195,25 @@ TEST(FileFaultsWithoutEnd, AFileStillBeingWrittenGivesNoPicture) {
   std::remove(path.c_str());
 }
 
+// Hashing a file a piece at a time gives what hashing it whole gives, for files of several
+// pieces, and nothing for what is not a readable regular file.
+TEST(HashFile, MatchesTheHashOfTheWholeFile) {
+  const std::string path = testing::TempDir() + "/hashed.bmp";
+  for (const std::string& content : {std::string(), Red().substr(0, 100), Red(), Blue()}) {
+    file_faults::Rewrite(path, content);
+    const imaging::FileBytes whole(path.c_str());
+    ASSERT_TRUE(whole.ok());
+    bool recent = false;
+    const std::optional<imaging::FileIdentity> hashed = imaging::HashFile(path.c_str(), &recent);
+    ASSERT_TRUE(hashed);
+    EXPECT_TRUE(*hashed == whole.identity());
+    EXPECT_EQ(hashed->recentHash, imaging::ContentHash(whole.bytes()));
+    EXPECT_TRUE(recent);  // just written
+  }
+  std::remove(path.c_str());
+  bool recent = false;
+  EXPECT_FALSE(imaging::HashFile(path.c_str(), &recent));
+  EXPECT_FALSE(imaging::HashFile(testing::TempDir().c_str(), &recent));
+}
+
 }  // namespace

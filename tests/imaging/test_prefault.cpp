@@ -4,6 +4,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <tuple>
+#include <utility>
+#include <vector>
+
 #include "imaging/prefault.h"
 
 namespace {
@@ -12,24 +16,30 @@ std::uint32_t PatternAt(std::size_t i) {
   return std::uint32_t(i * 2654435761u) | 1u;  // never 0, the value of a fresh page
 }
 
+// The pages of [begin, end) and how many of them are resident.
+std::pair<std::size_t, std::size_t> ResidentPages(const void* begin, const void* end) {
+  const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+  const auto first = reinterpret_cast<std::uintptr_t>(begin) / page * page;
+  const auto last = reinterpret_cast<std::uintptr_t>(end);
+  std::vector<unsigned char> resident((last - first + page - 1) / page);
+  if (::mincore(reinterpret_cast<void*>(first), last - first, resident.data()) != 0) return {};
+  std::size_t count = 0;
+  for (unsigned char r : resident) count += r & 1;
+  return {resident.size(), count};
+}
+
 // Whether every page of the picture's memory is resident.
 bool AllResident(const imaging::Picture& picture) {
-  const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
-  const auto first = reinterpret_cast<std::uintptr_t>(picture.pixels.get()) / page * page;
-  const auto end = reinterpret_cast<std::uintptr_t>(picture.row(picture.height));
-  std::vector<unsigned char> resident((end - first + page - 1) / page);
-  if (::mincore(reinterpret_cast<void*>(first), end - first, resident.data()) != 0) return false;
-  for (unsigned char r : resident) {
-    if (!(r & 1)) return false;
-  }
-  return true;
+  const auto [pages, resident] = ResidentPages(picture.pixels.get(), picture.row(picture.height));
+  return pages > 0 && resident == pages;
 }
 
 // Rows written before it starts, while it runs, and after it has finished all keep their
 // values; a small picture, below the point where a helper thread pays, is left alone.
 TEST(Prefault, KeepsEveryPixelWrittenAroundIt) {
-  for (const auto& [width, height] : {std::pair{640, 480}, std::pair{4096, 2048}}) {
-    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+  for (const auto& [width, height, paced] :
+       {std::tuple{640, 480, false}, std::tuple{4096, 2048, false}, std::tuple{4096, 2048, true}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + (paced ? " paced" : ""));
     imaging::ReleaseKeptPixels();  // fresh memory, which the helper commits
     std::optional<imaging::Picture> picture = imaging::AllocatePicture(width, height, false);
     ASSERT_TRUE(picture);
@@ -37,8 +47,11 @@ TEST(Prefault, KeepsEveryPixelWrittenAroundIt) {
     std::uint32_t* pixels = picture->pixels.get();
     for (std::size_t i = 0; i < count / 4; ++i) pixels[i] = PatternAt(i);
     {
-      const imaging::Prefault prefault(*picture);
-      for (std::size_t i = count / 4; i < count / 2; ++i) pixels[i] = PatternAt(i);
+      imaging::Prefault prefault(*picture, paced);
+      for (std::size_t i = count / 4; i < count / 2; ++i) {
+        pixels[i] = PatternAt(i);
+        if (i % 4096 == 0) prefault.Reached(i * 4);
+      }
     }
     for (std::size_t i = count / 2; i < count; ++i) pixels[i] = PatternAt(i);
     std::size_t wrong = 0;
@@ -59,6 +72,30 @@ TEST(Prefault, CommitsTheWholePicture) {
     for (int i = 0; i < 10000 && !AllResident(*picture); ++i) ::usleep(1000);
   }
   EXPECT_TRUE(AllResident(*picture));
+}
+
+// Paced, it commits no further than a window ahead of what the decoder reported, goes on as
+// the decoder reports more, and ends when destroyed while it waits.
+TEST(Prefault, PacedStaysAWindowAheadOfTheDecoder) {
+  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one processor: nothing to share";
+  constexpr std::size_t kWindow = std::size_t{16} << 20, kSlack = std::size_t{4} << 20;
+  for (const bool reachEnd : {false, true}) {
+    SCOPED_TRACE(reachEnd ? "reported to the end" : "destroyed while waiting");
+    imaging::ReleaseKeptPixels();
+    std::optional<imaging::Picture> picture = imaging::AllocatePicture(4096, 4096, false);
+    ASSERT_TRUE(picture);
+    const int firstUncommitted = int((kWindow + kSlack) / (4096 * 4));
+    {
+      imaging::Prefault prefault(*picture, /*paced=*/true);
+      ::usleep(200000);
+      EXPECT_EQ(ResidentPages(picture->row(firstUncommitted), picture->row(4096)).second, 0u);
+      if (reachEnd) {
+        prefault.Reached(std::size_t(4096) * 4096 * 4);
+        for (int i = 0; i < 10000 && !AllResident(*picture); ++i) ::usleep(1000);
+        EXPECT_TRUE(AllResident(*picture));
+      }
+    }
+  }
 }
 
 }  // namespace
