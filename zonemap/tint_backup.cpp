@@ -40,6 +40,8 @@ bool TintBackup::Reserve(int width, int height) {
     const std::size_t pieces = std::size_t(height) * std::size_t(piecesPerRow_);
     isSaved_.assign(pieces, false);
     saved_.reserve(pieces);
+    isWritten_.assign(pieces, false);
+    written_.reserve(pieces);
   } catch (const std::bad_alloc&) {
     Release();
     return false;
@@ -53,6 +55,8 @@ void TintBackup::Release() {
   base_.reset();
   isSaved_ = {};
   saved_ = {};
+  isWritten_ = {};
+  written_ = {};
   width_ = height_ = piecesPerRow_ = 0;
 }
 
@@ -81,6 +85,10 @@ void TintBackup::Save(const imaging::Picture& shown, int y, int from, int to) {
   const std::size_t row = std::size_t(y) * std::size_t(piecesPerRow_);
   for (int piece = from / kPiecePixels; piece <= to / kPiecePixels; ++piece) {
     const std::size_t index = row + std::size_t(piece);
+    if (!isWritten_[index]) {
+      isWritten_[index] = true;
+      written_.push_back(std::uint32_t(index));
+    }
     if (isSaved_[index]) continue;
     const int x = piece * kPiecePixels;
     std::memcpy(Row(y) + x, shown.row(y) + x, std::size_t(std::min(kPiecePixels, width_ - x)) * 4);
@@ -103,12 +111,12 @@ void TintBackup::Restore(imaging::Picture& shown, const QRect& rect) const {
 }
 
 void TintBackup::RestoreAll(imaging::Picture& shown) {
-  for (const std::uint32_t index : saved_) {
+  for (const std::uint32_t index : written_) {
     const Span s = PieceSpan(index);
     std::memcpy(shown.row(s.y) + s.x, Row(s.y) + s.x, std::size_t(s.count) * 4);
-    isSaved_[index] = false;
+    isWritten_[index] = false;
   }
-  saved_.clear();
+  written_.clear();
 }
 
 }  // namespace zonemap

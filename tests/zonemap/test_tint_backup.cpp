@@ -3,8 +3,8 @@
 #include <fstream>
 #include <random>
 
-#include "zonemap/internal/tint_backup.h"
 #include "tests/zonemap/zonemap_test.h"
+#include "zonemap/internal/tint_backup.h"
 
 namespace {
 
@@ -60,13 +60,21 @@ TEST(TintBackup, GivesBackWhatWasSavedBeforeItWasWritten) {
   std::vector<std::uint32_t> expected = untinted;
   expected[3] = 0xFF123456u;
   EXPECT_EQ(Pixels(shown), expected);
-  EXPECT_EQ(backup.SavedBytes(), 0u);
-  // Saved afresh after the restore: the pixels as they are now.
+  // The pieces stay saved: written again, they come back without being saved again.
+  EXPECT_EQ(backup.SavedBytes(), std::size_t(7) * kPiece * 4);
+  backup.Save(shown, 4, 10, 10);
+  shown.row(4)[10] = 0xFF000000u;
+  backup.RestoreAll(shown);
+  EXPECT_EQ(Pixels(shown), expected);
+  // A piece saved for the first time after a restore holds the pixels as they are then, and
+  // only pieces written since the last restore are copied back.
   shown.row(2)[7] = 0xFFABCDEFu;
   backup.Save(shown, 2, 7, 7);
   shown.row(2)[7] = 0xFF000000u;
+  shown.row(1)[1010] = 0xFF000002u;  // saved earlier, not written since: left as it is
   backup.RestoreAll(shown);
   EXPECT_EQ(shown.row(2)[7], 0xFFABCDEFu);
+  EXPECT_EQ(shown.row(1)[1010], 0xFF000002u);
 }
 
 // A box of 100 x 100 on a 24 MP picture saves 100 pieces: the memory grows by about that,

@@ -36,11 +36,12 @@ class TintBackup {
   // take a fault for every 4 KB.
   void Expect(const QRect& rect);
   // Saves the pieces of row `y` of `shown` that hold columns `from`..`to` and are not saved
-  // yet. Their pixels must be untinted.
+  // yet, and notes them as about to be written. Their pixels must be untinted.
   void Save(const imaging::Picture& shown, int y, int from, int to);
   // Copies the saved pixels inside `rect` back into `shown`; they stay saved.
   void Restore(imaging::Picture& shown, const QRect& rect) const;
-  // Copies every saved piece back and forgets them all: `shown` is untinted again.
+  // Copies back every piece written since the last RestoreAll: `shown` is untinted again.
+  // The pieces stay saved, so a tint of the same pixels later does not save them again.
   void RestoreAll(imaging::Picture& shown);
 
   // Bytes of the pieces saved now.
@@ -60,8 +61,10 @@ class TintBackup {
 
   std::unique_ptr<std::uint8_t[], BackupUnmap> base_;
   int width_ = 0, height_ = 0, piecesPerRow_ = 0;
-  std::vector<bool> isSaved_;         // by piece: row * piecesPerRow_ + column / kPiecePixels
-  std::vector<std::uint32_t> saved_;  // the pieces saved, in the order they were
+  std::vector<bool> isSaved_;           // by piece: row * piecesPerRow_ + column / kPiecePixels
+  std::vector<std::uint32_t> saved_;    // the pieces saved, in the order they were
+  std::vector<bool> isWritten_;         // by piece: written since the last RestoreAll
+  std::vector<std::uint32_t> written_;  // those pieces
 };
 
 }  // namespace zonemap
