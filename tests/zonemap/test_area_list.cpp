@@ -3,6 +3,8 @@
 
 namespace {
 
+using zonemap_test::Box;
+using zonemap_test::Circle;
 using zonemap_test::kGadget;
 using zonemap_test::kId;
 
@@ -12,17 +14,6 @@ struct ContainCase {
   bool inside;
 };
 
-ZonemapArea Box(int x, int y, int width, int height) {
-  return {.x = x,
-          .y = y,
-          .height = height,
-          .width = width,
-          .type = kZonemapBox,
-          .radius = kZonemapDefaultRadius};
-}
-ZonemapArea Circle(int x, int y, int radius) {
-  return {.x = x, .y = y, .type = kZonemapCircle, .radius = radius};
-}
 
 class Containment : public ::testing::TestWithParam<ContainCase> {};
 

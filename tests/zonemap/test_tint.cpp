@@ -6,6 +6,9 @@
 
 namespace {
 
+using zonemap_test::Box;
+using zonemap_test::Circle;
+
 constexpr std::uint32_t kGrey = 0xFF646464;  // 100, 100, 100
 
 imaging::Picture Grey(int width, int height) {
@@ -62,17 +65,6 @@ TEST_P(Regions, TintExactlyThePixelsInsideOnce) {
   for (auto [x, y] : expected) ASSERT_EQ(picture.row(y)[x], 0xFF8C8C8Cu) << x << "," << y;
 }
 
-ZonemapArea Box(int x, int y, int width, int height) {
-  return {.x = x,
-          .y = y,
-          .height = height,
-          .width = width,
-          .type = kZonemapBox,
-          .radius = kZonemapDefaultRadius};
-}
-ZonemapArea Circle(int x, int y, int radius) {
-  return {.x = x, .y = y, .type = 1, .radius = radius};
-}
 
 INSTANTIATE_TEST_SUITE_P(
     Tint, Regions,

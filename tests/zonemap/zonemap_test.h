@@ -25,6 +25,19 @@ namespace zonemap_test {
 inline constexpr int kGadget = 18;
 inline constexpr std::int32_t kId = 19;
 
+// A box as the editor makes it, and a circle.
+inline ZonemapArea Box(int x, int y, int width, int height) {
+  return {.x = x,
+          .y = y,
+          .height = height,
+          .width = width,
+          .type = kZonemapBox,
+          .radius = kZonemapDefaultRadius};
+}
+inline ZonemapArea Circle(int x, int y, int radius) {
+  return {.x = x, .y = y, .type = kZonemapCircle, .radius = radius};
+}
+
 // Writes a width x height picture of one colour and returns its path.
 inline std::string WritePicture(const QTemporaryDir& dir, const QString& name, int width,
                                 int height, QColor colour = QColor(100, 150, 200)) {
