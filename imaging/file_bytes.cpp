@@ -74,16 +74,25 @@ Read ReadInto(int fd, std::uint8_t* out, std::size_t size) {
   return EndsAt(fd, size);
 }
 
-// Reads the file again; kChanged unless it still holds exactly `bytes`.
-Read Compare(int fd, const std::uint8_t* bytes, std::size_t size) {
+// Reads the file's first `size` bytes a piece at a time, handing each to `take` with its
+// offset; kChanged when the file is shorter or longer, or when `take` refuses a piece.
+template <typename Take>
+Read ReadPieces(int fd, std::size_t size, Take take) {
   std::uint8_t chunk[kCompareBytes];
   for (std::size_t done = 0; done < size;) {
     const ssize_t n = ReadAt(fd, chunk, std::min(sizeof chunk, size - done), done);
     if (n < 0) return Read::kFailed;
-    if (n == 0 || std::memcmp(chunk, bytes + done, std::size_t(n)) != 0) return Read::kChanged;
+    if (n == 0 || !take(Bytes{chunk, std::size_t(n)}, done)) return Read::kChanged;
     done += std::size_t(n);
   }
   return EndsAt(fd, size);
+}
+
+// Reads the file again; kChanged unless it still holds exactly `bytes`.
+Read Compare(int fd, const std::uint8_t* bytes, std::size_t size) {
+  return ReadPieces(fd, size, [bytes](Bytes piece, std::size_t at) {
+    return std::memcmp(piece.data(), bytes + at, piece.size()) == 0;
+  });
 }
 
 bool ChangedRecently(const struct stat& st) {
@@ -170,25 +179,16 @@ std::optional<FileIdentity> Identify(const char* path) {
 std::optional<FileIdentity> HashFile(const char* path, bool* recent) {
   const Descriptor file{::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
   if (file.fd < 0) return std::nullopt;
-  std::uint8_t chunk[kCompareBytes];
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     struct stat before {};
     if (::fstat(file.fd, &before) != 0 || !S_ISREG(before.st_mode) || before.st_size < 0) {
       return std::nullopt;
     }
     Hasher hasher;
-    Read read = Read::kDone;
-    for (std::size_t done = 0; read == Read::kDone && done < std::size_t(before.st_size);) {
-      const std::size_t want = std::min(sizeof chunk, std::size_t(before.st_size) - done);
-      const ssize_t n = ReadAt(file.fd, chunk, want, done);
-      if (n <= 0) {
-        read = n < 0 ? Read::kFailed : Read::kChanged;
-      } else {
-        hasher.Add({chunk, std::size_t(n)});
-        done += std::size_t(n);
-      }
-    }
-    if (read == Read::kDone) read = EndsAt(file.fd, std::size_t(before.st_size));
+    const Read read = ReadPieces(file.fd, std::size_t(before.st_size), [&](Bytes piece, auto) {
+      hasher.Add(piece);
+      return true;
+    });
     struct stat after {};
     if (read == Read::kFailed || ::fstat(file.fd, &after) != 0) return std::nullopt;
     if (read == Read::kDone && IdentityOf(after) == IdentityOf(before)) {

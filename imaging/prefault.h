@@ -15,8 +15,9 @@ namespace imaging {
 
 // Starts committing the picture's pages from the top; stops and waits when destroyed, which
 // must happen before the picture's memory is freed. Contents are never changed, so the decoder
-// may write anywhere at any time. Small pictures, single-processor machines, kernels without
-// the facility and a process that cannot start a thread get nothing.
+// may write anywhere at any time. Memory kept from a freed picture (committed already), small
+// pictures, single-processor machines, kernels without the facility and a process that cannot
+// start a thread get nothing.
 class Prefault {
  public:
   // Paced, it commits only a window ahead of what the decoder reports with Reached, so that
