@@ -39,7 +39,6 @@ bool TintBackup::Reserve(int width, int height) {
   try {
     const std::size_t pieces = std::size_t(height) * std::size_t(piecesPerRow_);
     isSaved_.assign(pieces, false);
-    saved_.reserve(pieces);
     isWritten_.assign(pieces, false);
     written_.reserve(pieces);
   } catch (const std::bad_alloc&) {
@@ -54,7 +53,7 @@ bool TintBackup::Reserve(int width, int height) {
 void TintBackup::Release() {
   base_.reset();
   isSaved_ = {};
-  saved_ = {};
+  savedPieces_ = 0;
   isWritten_ = {};
   written_ = {};
   width_ = height_ = piecesPerRow_ = 0;
@@ -93,7 +92,7 @@ void TintBackup::Save(const imaging::Picture& shown, int y, int from, int to) {
     const int x = piece * kPiecePixels;
     std::memcpy(Row(y) + x, shown.row(y) + x, std::size_t(std::min(kPiecePixels, width_ - x)) * 4);
     isSaved_[index] = true;
-    saved_.push_back(std::uint32_t(index));
+    ++savedPieces_;
   }
 }
 
