@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -78,24 +79,60 @@ void TintRunPortable(std::uint32_t* pixels, std::int64_t count, int amount) {
   }
 }
 
-// Sixteen bytes at a time with saturating byte arithmetic where SSE2 is there, so that a
-// whole-picture area costs about what reading and writing the picture once costs.
-void TintRun(std::uint32_t* pixels, std::int64_t count, int amount) {
-  std::int64_t i = 0;
 #ifdef __SSE2__
+namespace {
+
+// Sixteen bytes at a time with saturating byte arithmetic, so that a whole-picture area
+// costs about what reading and writing the picture once costs. Returns the pixels done, a
+// multiple of four; the caller does the rest.
+[[gnu::always_inline]] inline std::int64_t TintVectors(std::uint32_t* pixels, std::int64_t count,
+                                                       int amount) {
   // Pixels are 0xAARRGGBB, so in memory B, G, R, A: the masks leave every fourth byte alone.
   const auto channels = [](int value) { return _mm_set1_epi32(value * 0x010101); };
   const __m128i add = channels(std::max(amount, 0));
   const __m128i subtract = channels(std::max(-amount, 0));
   const __m128i floor = channels(1);
+  std::int64_t i = 0;
   for (; i + 4 <= count; i += 4) {
     auto* at = reinterpret_cast<__m128i*>(pixels + i);
     __m128i v = _mm_loadu_si128(at);
     v = _mm_subs_epu8(_mm_adds_epu8(v, add), subtract);
     _mm_storeu_si128(at, _mm_max_epu8(v, floor));
   }
+  return i;
+}
+
+void TintRunSse2(std::uint32_t* pixels, std::int64_t count, int amount) {
+  const std::int64_t done = TintVectors(pixels, count, amount);
+  TintRunPortable(pixels + done, count - done, amount);
+}
+
+// The same instructions in their VEX form. Plain SSE instructions run several times slower
+// while code before them (Qt's drawing, for one) has left the upper halves of the AVX
+// registers in use, until the processor happens to clear them; VEX ones do not mind.
+[[gnu::target("avx")]] void TintRunAvx(std::uint32_t* pixels, std::int64_t count, int amount) {
+  const std::int64_t done = TintVectors(pixels, count, amount);
+  TintRunPortable(pixels + done, count - done, amount);
+}
+
+}  // namespace
 #endif
-  TintRunPortable(pixels + i, count - i, amount);
+
+std::vector<std::pair<const char*, TintRunFunction>> VectorTintRuns() {
+  std::vector<std::pair<const char*, TintRunFunction>> runs;
+#ifdef __SSE2__
+  if (__builtin_cpu_supports("avx")) runs.emplace_back("AVX", TintRunAvx);
+  runs.emplace_back("SSE2", TintRunSse2);
+#endif
+  return runs;
+}
+
+void TintRun(std::uint32_t* pixels, std::int64_t count, int amount) {
+  static const TintRunFunction best = [] {
+    const auto runs = VectorTintRuns();
+    return runs.empty() ? TintRunPortable : runs.front().second;
+  }();
+  best(pixels, count, amount);
 }
 
 QRect AreaRect(const ZonemapArea& area, const imaging::Picture& picture) {

@@ -1,5 +1,7 @@
 // Tinting the pixels inside a region of areas.
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "tests/zonemap/zonemap_test.h"
 #include "zonemap/internal/tint.h"
@@ -132,28 +134,35 @@ TEST(Tint, LongRunsFollowTheSameRule) {
   }
 }
 
-// The vector path against the portable one: random runs, misaligned and of every short
-// length, over channels at and beside both clamps, for amounts up to a whole channel either
-// way. Pixels outside the run stay as they were.
+// Each vector path this processor runs, and the one TintRun takes, against the portable
+// one: random runs, misaligned and of every short length, over channels at and beside both
+// clamps, for amounts up to a whole channel either way. Pixels outside the run stay as they
+// were.
 TEST(Tint, VectorAndPortablePathsAgree) {
-  std::mt19937 random(13);
-  const std::uint8_t edges[] = {0, 1, 2, 39, 40, 41, 214, 215, 216, 253, 254, 255};
-  const auto channel = [&] {
-    return random() % 2 ? edges[random() % std::size(edges)] : std::uint8_t(random());
-  };
-  std::vector<int> amounts = {-255, -254, -41, -40, -39, -1, 0, 1, 39, 40, 41, 254, 255};
-  for (int i = 0; i < 20; ++i) amounts.push_back(int(random() % 511) - 255);
-  constexpr std::size_t kLength = 300;
-  for (const int amount : amounts) {
-    for (int round = 0; round < 40; ++round) {
-      std::vector<std::uint32_t> vector(kLength);
-      for (std::uint32_t& p : vector) p = imaging::Argb(channel(), channel(), channel(), channel());
-      std::vector<std::uint32_t> portable = vector;
-      const std::size_t from = random() % 17;
-      const std::size_t count = random() % (kLength - from + 1);
-      zonemap::TintRun(vector.data() + from, std::int64_t(count), amount);
-      zonemap::TintRunPortable(portable.data() + from, std::int64_t(count), amount);
-      ASSERT_EQ(vector, portable) << "amount " << amount << ", " << count << " from " << from;
+  std::vector<std::pair<const char*, zonemap::TintRunFunction>> paths = zonemap::VectorTintRuns();
+  paths.emplace_back("chosen", zonemap::TintRun);
+  for (const auto& [name, run] : paths) {
+    SCOPED_TRACE(name);
+    std::mt19937 random(13);
+    const std::uint8_t edges[] = {0, 1, 2, 39, 40, 41, 214, 215, 216, 253, 254, 255};
+    const auto channel = [&] {
+      return random() % 2 ? edges[random() % std::size(edges)] : std::uint8_t(random());
+    };
+    std::vector<int> amounts = {-255, -254, -41, -40, -39, -1, 0, 1, 39, 40, 41, 254, 255};
+    for (int i = 0; i < 20; ++i) amounts.push_back(int(random() % 511) - 255);
+    constexpr std::size_t kLength = 300;
+    for (const int amount : amounts) {
+      for (int round = 0; round < 40; ++round) {
+        std::vector<std::uint32_t> vector(kLength);
+        for (std::uint32_t& p : vector)
+          p = imaging::Argb(channel(), channel(), channel(), channel());
+        std::vector<std::uint32_t> portable = vector;
+        const std::size_t from = random() % 17;
+        const std::size_t count = random() % (kLength - from + 1);
+        run(vector.data() + from, std::int64_t(count), amount);
+        zonemap::TintRunPortable(portable.data() + from, std::int64_t(count), amount);
+        ASSERT_EQ(vector, portable) << "amount " << amount << ", " << count << " from " << from;
+      }
     }
   }
 }

@@ -1,11 +1,11 @@
 #pragma once
 // Tinting the pixels of a picture that lie inside a region of areas.
 
-#include <cstdint>
-#include <functional>
-
 #include "zonemap/internal/boundary.h"
 
+#include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include <QRect>
@@ -36,10 +36,13 @@ std::vector<QRect> TintAreas(imaging::Picture& picture,
                              const QRect& clip, const BeforeTint& before);
 
 // Tints `count` pixels in a row: red, green and blue move by `amount`, clamped to 1..255,
-// alpha stays. TintRun takes the processor's vector instructions where there are any;
-// TintRunPortable gives the same pixels in plain C++.
+// alpha stays. TintRun takes the first of the vector paths this processor runs, or
+// TintRunPortable, which gives the same pixels in plain C++, where there is none.
+using TintRunFunction = void (*)(std::uint32_t* pixels, std::int64_t count, int amount);
 void TintRun(std::uint32_t* pixels, std::int64_t count, int amount);
 void TintRunPortable(std::uint32_t* pixels, std::int64_t count, int amount);
+// The vector paths built in that this processor runs, best first, each with its name.
+std::vector<std::pair<const char*, TintRunFunction>> VectorTintRuns();
 
 // The rectangle of the picture that holds every pixel of the area; empty when none does.
 QRect AreaRect(const ZonemapArea& area, const imaging::Picture& picture);
