@@ -1,12 +1,14 @@
-// PNG through libpng: every file comes out as 8-bit 0xAARRGGBB, written by libpng straight
-// into the picture's rows.
+// PNG through libpng: every file comes out as 8-bit 0xAARRGGBB, a row of samples at a time
+// or, for interlaced files, written by libpng straight into the picture's rows.
 #include <png.h>
 
 #include <algorithm>
 #include <bit>
 #include <csetjmp>
 #include <cstring>
+#include <vector>
 
+#include "imaging/argb_rows.h"
 #include "imaging/bytes.h"
 #include "imaging/decoders.h"
 #include "imaging/prefault.h"
@@ -88,29 +90,48 @@ bool ReadHeader(png_structp png, png_infop info) {
   return true;
 }
 
-bool ReadPixels(png_structp png, png_infop info, Picture* picture, Prefault* prefault) {
+// Rows of an interlaced file are read straight into the picture, which libpng asks for in
+// the pixel layout: each Adam7 pass fills in its own pixels of rows the earlier passes
+// started. Other files are read a row of samples at a time into `samples` and turned into
+// pixels by `convert`, one pass that is faster than libpng's own reordering.
+struct RowReader {
+  std::uint8_t* samples = nullptr;
+  ArgbRowFunction convert = nullptr;
+  std::size_t rowBytes = 0;
+};
+
+bool ReadPixels(png_structp png, png_infop info, Picture* picture, const RowReader& rows,
+                Prefault* prefault) {
   if (setjmp(png_jmpbuf(png))) return false;
-  // Each Adam7 pass fills in its own pixels of rows the earlier passes started.
   const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
-  if (png_get_rowbytes(png, info) != std::size_t(picture->width) * 4) return false;
+  if (png_get_rowbytes(png, info) != rows.rowBytes) return false;
   for (int pass = 0; pass < passes; ++pass) {
     for (int y = 0; y < picture->height; ++y) {
-      png_read_row(png, reinterpret_cast<png_bytep>(picture->row(y)), nullptr);
+      if (rows.samples) {
+        png_read_row(png, rows.samples, nullptr);
+        rows.convert(rows.samples, picture->row(y), std::size_t(picture->width));
+      } else {
+        png_read_row(png, reinterpret_cast<png_bytep>(picture->row(y)), nullptr);
+      }
       if (y % 64 == 0) prefault->Reached(std::size_t(y) * std::size_t(picture->width) * 4);
     }
   }
   return true;
 }
 
-// Asks libpng for 8-bit samples in the byte order that makes each pixel one native
-// 0xAARRGGBB word, with opaque alpha added where the file has none.
-void RequestArgb(png_structp png) {
+// Asks libpng for 8-bit R, G, B samples, and A where the file has transparency.
+void RequestSamples(png_structp png) {
   png_set_strip_16(png);
   png_set_palette_to_rgb(png);
   png_set_expand_gray_1_2_4_to_8(png);
   png_set_tRNS_to_alpha(png);
   png_set_gray_to_rgb(png);
+}
+
+// And then for the byte order that makes each pixel one native 0xAARRGGBB word, with opaque
+// alpha added where the file has none.
+void RequestArgb(png_structp png) {
   if constexpr (std::endian::native == std::endian::little) {
     png_set_bgr(png);  // B, G, R, A
     png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
@@ -158,12 +179,23 @@ DecodeResult DecodePng(Bytes file, const ReadPast& readPast) {
   std::optional<Picture> picture = AllocatePicture(width, height, alpha);
   if (!picture) return Damaged();
 
-  RequestArgb(read.png);
+  RequestSamples(read.png);
+  RowReader rows;
+  std::vector<std::uint8_t> samples;
+  if (png_get_interlace_type(read.png, read.info) == PNG_INTERLACE_NONE) {
+    rows.rowBytes = std::size_t(width) * (alpha ? 4 : 3);
+    samples.resize(rows.rowBytes);
+    rows.samples = samples.data();
+    rows.convert = alpha ? RgbaToArgb : RgbToArgb;
+  } else {
+    RequestArgb(read.png);
+    rows.rowBytes = std::size_t(width) * 4;
+  }
   // The file's memory goes back as its pixel data is read, and the picture's is committed
   // only a window ahead of the rows, so that the two together stay near one picture.
   if (readPast) source.readPast = &readPast;
   Prefault prefault(*picture, bool(readPast));
-  if (!ReadPixels(read.png, read.info, &*picture, &prefault)) return Damaged();
+  if (!ReadPixels(read.png, read.info, &*picture, rows, &prefault)) return Damaged();
   return Decoded(std::move(*picture));
 }
 
