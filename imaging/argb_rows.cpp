@@ -49,28 +49,30 @@ namespace {
   return x;
 }
 
-[[gnu::target("ssse3")]] void RgbSsse3(const std::uint8_t* rgb, std::uint32_t* out,
-                                       std::size_t pixels) {
-  const std::size_t done = RgbVectors(rgb, out, pixels);
-  RgbToArgbPortable(rgb + 3 * done, out + done, pixels - done);
-}
-[[gnu::target("ssse3")]] void RgbaSsse3(const std::uint8_t* rgba, std::uint32_t* out,
-                                        std::size_t pixels) {
-  const std::size_t done = RgbaVectors(rgba, out, pixels);
-  RgbaToArgbPortable(rgba + 4 * done, out + done, pixels - done);
+// A row: four pixels at a time, the rest one at a time.
+template <int kChannels>
+[[gnu::always_inline, gnu::target("ssse3")]] inline void Convert(const std::uint8_t* samples,
+                                                                 std::uint32_t* out,
+                                                                 std::size_t pixels) {
+  const std::size_t done = kChannels == 3 ? RgbVectors(samples, out, pixels)
+                                          : RgbaVectors(samples, out, pixels);
+  (kChannels == 3 ? RgbToArgbPortable : RgbaToArgbPortable)(samples + kChannels * done,
+                                                             out + done, pixels - done);
 }
 
+[[gnu::target("ssse3")]] void RgbSsse3(const std::uint8_t* s, std::uint32_t* o, std::size_t n) {
+  Convert<3>(s, o, n);
+}
+[[gnu::target("ssse3")]] void RgbaSsse3(const std::uint8_t* s, std::uint32_t* o, std::size_t n) {
+  Convert<4>(s, o, n);
+}
 // The same instructions in their VEX form, which keep their speed when earlier code has left
 // the upper halves of the AVX registers in use; plain SSE ones then run several times slower.
-[[gnu::target("avx")]] void RgbAvx(const std::uint8_t* rgb, std::uint32_t* out,
-                                   std::size_t pixels) {
-  const std::size_t done = RgbVectors(rgb, out, pixels);
-  RgbToArgbPortable(rgb + 3 * done, out + done, pixels - done);
+[[gnu::target("avx")]] void RgbAvx(const std::uint8_t* s, std::uint32_t* o, std::size_t n) {
+  Convert<3>(s, o, n);
 }
-[[gnu::target("avx")]] void RgbaAvx(const std::uint8_t* rgba, std::uint32_t* out,
-                                    std::size_t pixels) {
-  const std::size_t done = RgbaVectors(rgba, out, pixels);
-  RgbaToArgbPortable(rgba + 4 * done, out + done, pixels - done);
+[[gnu::target("avx")]] void RgbaAvx(const std::uint8_t* s, std::uint32_t* o, std::size_t n) {
+  Convert<4>(s, o, n);
 }
 
 }  // namespace
