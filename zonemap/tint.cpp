@@ -108,8 +108,8 @@ void TintRunSse2(std::uint32_t* pixels, std::int64_t count, int amount) {
 }
 
 // The same instructions in their VEX form. Plain SSE instructions run several times slower
-// while code before them (Qt's drawing, for one) has left the upper halves of the AVX
-// registers in use, until the processor happens to clear them; VEX ones do not mind.
+// while code before them (Qt's, for one) has left the upper halves of the AVX registers in
+// use, until the processor happens to clear them; VEX ones do not mind.
 [[gnu::target("avx")]] void TintRunAvx(std::uint32_t* pixels, std::int64_t count, int amount) {
   const std::int64_t done = TintVectors(pixels, count, amount);
   TintRunPortable(pixels + done, count - done, amount);
