@@ -219,7 +219,9 @@ FileBytes::FileBytes(const char* path) {
 }
 
 void FileBytes::Drop(std::size_t upTo) {
-  const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+  // Whole huge pages where the buffer has them: giving back part of one splits it first.
+  const auto page = size_ >= kHugePageBytes ? std::uintptr_t(kHugePageBytes)
+                                            : std::uintptr_t(::sysconf(_SC_PAGESIZE));
   const auto begin = reinterpret_cast<std::uintptr_t>(data_.get());
   const std::uintptr_t first = (begin + page - 1) / page * page;
   const std::uintptr_t end = (begin + std::min(upTo, size_)) / page * page;
