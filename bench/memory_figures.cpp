@@ -53,7 +53,7 @@ std::vector<std::string> Child(const TestPicture& picture, bool reuse, Areas are
           picture.path, reuse ? "1" : "0", areas == Areas::WholePicture ? "whole" : "standing"};
 }
 
-// Runs a child, or the command line that `wrap` makes of it.
+// Runs a child's command line, as it is or wrapped (MemoryLimit::Wrap), and reads its figures.
 std::optional<Peak> RunChild(const std::vector<std::string>& argv) {
   const std::optional<std::string> out = Capture(argv, 300000);
   Peak peak;
