@@ -12,6 +12,8 @@
 #include <cstring>
 #include <memory>
 
+#include "imaging/picture_memory.h"
+
 namespace imaging {
 namespace {
 
@@ -19,8 +21,6 @@ namespace {
 constexpr int kAttempts = 4;
 // Bytes asked for in one read.
 constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
-// The size of a huge page on the machines this runs on.
-constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
 // Bytes compared at a time when a file is read a second time.
 constexpr std::size_t kCompareBytes = std::size_t{64} << 10;
 // File timestamps come from a clock that moves in steps of a few milliseconds, and some file
@@ -35,9 +35,13 @@ using Buffer = std::unique_ptr<std::uint8_t[], void (*)(void*)>;
 // Large buffers are aligned to huge pages and asked to be backed by them: every fresh page
 // costs the kernel a fault, and a file of tens of megabytes takes thousands of small ones,
 // which on some machines costs more than reading the file.
+bool HugeBuffer(std::size_t size) {
+  return size >= kHugePageBytes;
+}
+
 Buffer AllocateBuffer(std::size_t size) {
   void* data = nullptr;
-  const bool huge = size >= kHugePageBytes;
+  const bool huge = HugeBuffer(size);
   if (::posix_memalign(&data, huge ? kHugePageBytes : alignof(std::max_align_t), size) != 0)
     return {nullptr, std::free};
   if (huge) ::madvise(data, size / kHugePageBytes * kHugePageBytes, MADV_HUGEPAGE);  // a hint
@@ -220,8 +224,8 @@ FileBytes::FileBytes(const char* path) {
 
 void FileBytes::Drop(std::size_t upTo) {
   // Whole huge pages where the buffer has them: giving back part of one splits it first.
-  const auto page = size_ >= kHugePageBytes ? std::uintptr_t(kHugePageBytes)
-                                            : std::uintptr_t(::sysconf(_SC_PAGESIZE));
+  const auto page = HugeBuffer(size_) ? std::uintptr_t(kHugePageBytes)
+                                       : std::uintptr_t(::sysconf(_SC_PAGESIZE));
   const auto begin = reinterpret_cast<std::uintptr_t>(data_.get());
   const std::uintptr_t first = (begin + page - 1) / page * page;
   const std::uintptr_t end = (begin + std::min(upTo, size_)) / page * page;

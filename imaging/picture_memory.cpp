@@ -22,7 +22,6 @@
 namespace imaging {
 namespace {
 
-constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
 // Smaller pictures come from the C heap: a few hundred faults cost less than a mapping.
 constexpr std::size_t kMapFromBytes = kHugePageBytes;
 // Kept memory of freed pictures: a few pictures of up to this size in all. Larger pictures
@@ -57,23 +56,19 @@ std::size_t RoundUp(std::size_t bytes) {
   return (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
 }
 
-// A fresh mapping of `length` bytes (a multiple of 2 MB), aligned to 2 MB when huge pages
-// are to be advised; null when the address space or the memory is not there.
+// A fresh mapping of `length` bytes (a multiple of 2 MB), aligned to 2 MB and advised when
+// huge pages are to be; null when the address space or the memory is not there.
 std::uint8_t* Map(std::size_t length, bool huge) {
-  const std::size_t slack = huge ? kHugePageBytes : 0;
-  void* mapped =
-      ::mmap(nullptr, length + slack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) return nullptr;
-  auto* first = static_cast<std::uint8_t*>(mapped);
-  if (!huge) return first;
-  const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(first);
-  const std::size_t head = (kHugePageBytes - address % kHugePageBytes) % kHugePageBytes;
-  ::munmap(first, head);
-  ::munmap(first + head + length, slack - head);
+  if (!huge) {
+    void* mapped = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                          -1, 0);
+    return mapped == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(mapped);
+  }
+  std::uint8_t* at = MapHugeAligned(length);
 #ifdef MADV_HUGEPAGE
-  ::madvise(first + head, length, MADV_HUGEPAGE);  // a hint: plain pages when refused
+  if (at) ::madvise(at, length, MADV_HUGEPAGE);  // a hint: plain pages when refused
 #endif
-  return first + head;
+  return at;
 }
 
 // Takes kept memory of `length` bytes or up to twice that, trimmed to `length`; null when none
@@ -103,6 +98,19 @@ bool Decide(Pool& pool) {
 }
 
 }  // namespace
+
+std::uint8_t* MapHugeAligned(std::size_t length, int flags) {
+  if (length > std::numeric_limits<std::size_t>::max() - kHugePageBytes) return nullptr;
+  void* mapped = ::mmap(nullptr, length + kHugePageBytes, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | flags, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  auto* first = static_cast<std::uint8_t*>(mapped);
+  const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(first);
+  const std::size_t head = (kHugePageBytes - address % kHugePageBytes) % kHugePageBytes;
+  if (head > 0) ::munmap(first, head);
+  ::munmap(first + head + length, kHugePageBytes - head);
+  return first + head;
+}
 
 bool SystemOffersHugePages() {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)

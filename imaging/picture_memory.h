@@ -13,6 +13,14 @@
 
 namespace imaging {
 
+// The size of a huge page on the machines this runs on.
+inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+
+// Anonymous read-write memory of `length` bytes starting on a huge-page boundary, not yet
+// committed and not yet advised; `flags` are added to MAP_PRIVATE | MAP_ANONYMOUS. Null when
+// there is no address space. Given back with munmap(at, length).
+std::uint8_t* MapHugeAligned(std::size_t length, int flags = 0);
+
 // Gives pixels back: to the C heap, or to the kept memory or the system when they were mapped.
 struct PixelRelease {
   std::size_t mapped = 0;  // bytes mapped for the pixels; 0 when they come from the C heap

@@ -9,11 +9,8 @@
 #include "imaging/picture_memory.h"
 
 namespace zonemap {
-namespace {
 
-constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
-
-}  // namespace
+using imaging::kHugePageBytes;
 
 void BackupUnmap::operator()(std::uint8_t* at) const {
   ::munmap(at, bytes);
@@ -25,15 +22,9 @@ bool TintBackup::Reserve(int width, int height) {
   const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
   // Not committed up front: only the pages under saved pieces ever are. Aligned to huge
   // pages, for Expect.
-  void* mapped = ::mmap(nullptr, bytes + kHugePageBytes, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (mapped == MAP_FAILED) return false;
-  auto* first = static_cast<std::uint8_t*>(mapped);
-  const std::size_t head =
-      (kHugePageBytes - reinterpret_cast<std::uintptr_t>(first) % kHugePageBytes) % kHugePageBytes;
-  ::munmap(first, head);
-  ::munmap(first + head + bytes, kHugePageBytes - head);
-  base_ = std::unique_ptr<std::uint8_t[], BackupUnmap>(first + head, BackupUnmap{bytes});
+  std::uint8_t* at = imaging::MapHugeAligned(bytes, MAP_NORESERVE);
+  if (!at) return false;
+  base_ = std::unique_ptr<std::uint8_t[], BackupUnmap>(at, BackupUnmap{bytes});
   piecesPerRow_ = (width + kPiecePixels - 1) / kPiecePixels;
   // Room for every piece up front, so that saving never allocates.
   try {
