@@ -20,22 +20,23 @@ std::optional<FileIdentity> Identify(const std::string& path) {
 void PictureCache::Keep(const imaging::Picture& picture, const FileIdentity& identity) {
   Forget();
   if (!picture.pixels || !untinted_.Reserve(picture.width, picture.height)) return;
-  width_ = picture.width;
-  height_ = picture.height;
   identity_ = identity;
   shown_.emplace();
 }
 
 void PictureCache::Forget() {
   untinted_.Release();
-  width_ = height_ = 0;
   tinted_.clear();
   shown_.reset();
 }
 
 bool PictureCache::Matches(const FileIdentity& identity, const imaging::Picture& shown) const {
-  return untinted_.reserved() && identity_ == identity && width_ == shown.width &&
-         height_ == shown.height;
+  return Fits(shown) && identity_ == identity;
+}
+
+bool PictureCache::Fits(const imaging::Picture& shown) const {
+  return untinted_.reserved() && untinted_.width() == shown.width &&
+         untinted_.height() == shown.height;
 }
 
 bool PictureCache::Confirm(const std::string& path) {
@@ -51,7 +52,7 @@ bool PictureCache::Confirm(const std::string& path) {
 void PictureCache::Note(const QRect& rect) {
   if (rect.isEmpty()) return;
   if (tinted_.size() >= kMaxRects) {
-    tinted_.assign(1, QRect(0, 0, width_, height_));
+    tinted_.assign(1, QRect(0, 0, untinted_.width(), untinted_.height()));
   } else {
     tinted_.push_back(rect);
   }
@@ -65,8 +66,7 @@ std::vector<QRect> PictureCache::Tint(imaging::Picture& shown,
 std::vector<QRect> PictureCache::Tint(imaging::Picture& shown,
                                       const std::vector<const ZonemapArea*>& areas, int amount,
                                       const QRect& clip) {
-  if (!untinted_.reserved() || width_ != shown.width || height_ != shown.height)
-    return TintAreas(shown, areas, amount, clip);
+  if (!Fits(shown)) return TintAreas(shown, areas, amount, clip);
   for (const ZonemapArea* a : areas) untinted_.Expect(AreaRect(*a, shown) & clip);
   return TintAreas(shown, areas, amount, clip,
                    [&](int y, int from, int to) { untinted_.Save(shown, y, from, to); });

@@ -65,9 +65,10 @@ class PictureCache {
 
  private:
   void Note(const QRect& rect);
+  // Whether the backup has room for the untinted pixels of `shown`.
+  bool Fits(const imaging::Picture& shown) const;
 
   TintBackup untinted_;
-  int width_ = 0, height_ = 0;
   FileIdentity identity_;
   std::vector<QRect> tinted_;
   std::optional<TintPass> shown_;

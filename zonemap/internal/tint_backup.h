@@ -30,6 +30,9 @@ class TintBackup {
   bool Reserve(int width, int height);
   void Release();
   bool reserved() const { return base_ != nullptr; }
+  // The size of the picture it has room for; 0 x 0 when it has none.
+  int width() const { return width_; }
+  int height() const { return height_; }
 
   // Tells that the pixels of `rect` are about to be saved: where that fills whole huge pages
   // of the backup, they are asked for, so that a tint over much of the picture does not
