@@ -32,30 +32,48 @@ fail() {
 }
 
 # Starts Xvfb on a free display number and exports DISPLAY; then the window manager, if any.
+# A display whose manager does not come up is thrown away and made again (three tries): the
+# managers are not ours, and one start in many has been seen to fail on a busy machine.
 start_display() {
-  local fifo="$E2E_TMP/displayfd"
-  mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
-  XVFB_PID=$!
-  local number
-  read -r -t 20 number <"$fifo" || fail "Xvfb did not start"
-  export DISPLAY=":$number"
-  [ -z "$E2E_WM" ] || start_window_manager
+  local try
+  for try in 1 2 3; do
+    start_xvfb
+    [ -z "$E2E_WM" ] && return
+    start_window_manager && return
+    echo "note: $E2E_WM did not start (try $try); its output and the server's:" >&2
+    sed 's/^/  /' "$E2E_TMP/wm.out" "$E2E_TMP/xvfb.out" >&2
+    kill "$WM_PID" "$XVFB_PID" 2>/dev/null || true
+    wait "$WM_PID" "$XVFB_PID" 2>/dev/null || true
+    WM_PID= XVFB_PID=
+  done
+  fail "$E2E_WM did not start"
 }
 
-# Starts $E2E_WM with its stock settings (an empty home folder) and waits until it manages
-# the screen.
+start_xvfb() {
+  local fifo="$E2E_TMP/displayfd" number
+  rm -f "$fifo"
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >"$E2E_TMP/xvfb.out" 2>&1 &
+  XVFB_PID=$!
+  read -r -t 20 number <"$fifo" || fail "Xvfb did not start"
+  export DISPLAY=":$number"
+}
+
+# Starts $E2E_WM with its stock settings (an empty home folder); succeeds once it manages the
+# screen, fails when it exits or has not within 10 s.
 start_window_manager() {
   command -v "$E2E_WM" >/dev/null || fail "no window manager '$E2E_WM'"
+  rm -rf "$E2E_TMP/home"
   mkdir -p "$E2E_TMP/home"
   (export HOME="$E2E_TMP/home" XDG_CONFIG_HOME="$E2E_TMP/home/.config" &&
     exec "$E2E_WM") >"$E2E_TMP/wm.out" 2>&1 &
   WM_PID=$!
-  for _ in $(seq 100); do
+  local deadline=$((SECONDS + 10))
+  while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$WM_PID" 2>/dev/null; do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
     sleep 0.1
   done
-  fail "$E2E_WM did not start"
+  return 1
 }
 
 # Starts the editor with its current directory at $E2E_TMP/work, so that the file dialog
