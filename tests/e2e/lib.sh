@@ -33,7 +33,7 @@ fail() {
 
 # Starts Xvfb on a free display number and exports DISPLAY; then the window manager, if any.
 # A display whose manager does not come up is thrown away and made again (three tries): the
-# managers are not ours, and one start in many has been seen to fail on a busy machine.
+# managers are not ours, and one start in many has been seen never to come up.
 start_display() {
   local try
   for try in 1 2 3; do
