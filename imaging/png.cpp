@@ -6,7 +6,8 @@
 #include <bit>
 #include <csetjmp>
 #include <cstring>
-#include <vector>
+#include <memory>
+#include <new>
 
 #include "imaging/argb_rows.h"
 #include "imaging/bytes.h"
@@ -181,11 +182,13 @@ DecodeResult DecodePng(Bytes file, const ReadPast& readPast) {
 
   RequestSamples(read.png);
   RowReader rows;
-  std::vector<std::uint8_t> samples;
+  std::unique_ptr<std::uint8_t[]> samples;
   if (png_get_interlace_type(read.png, read.info) == PNG_INTERLACE_NONE) {
     rows.rowBytes = std::size_t(width) * (alpha ? 4 : 3);
-    samples.resize(rows.rowBytes);
-    rows.samples = samples.data();
+    // Memory running out here gives no picture, as it does for the picture itself.
+    samples.reset(new (std::nothrow) std::uint8_t[rows.rowBytes]);
+    if (!samples) return Damaged();
+    rows.samples = samples.get();
     rows.convert = alpha ? RgbaToArgb : RgbToArgb;
   } else {
     RequestArgb(read.png);
