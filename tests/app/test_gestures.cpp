@@ -355,32 +355,72 @@ TEST_P(DragLabel, ReadsTheNumbersTheReleaseWrites) {
 INSTANTIATE_TEST_SUITE_P(
     Gestures, DragLabel,
     ::testing::Values(
-        LabelCase{"box", editor::kCreateOption, editor::kBoxOption, {80, 90}, {130, 140}, -1,
+        LabelCase{
+            "box", editor::kCreateOption, editor::kBoxOption, {80, 90}, {130, 140}, -1, false},
+        LabelCase{
+            "box_up_left", editor::kCreateOption, editor::kBoxOption, {80, 90}, {30, 40}, -1, true},
+        LabelCase{"box_zero_width",
+                  editor::kCreateOption,
+                  editor::kBoxOption,
+                  {80, 90},
+                  {80, 140},
+                  -1,
+                  true},
+        LabelCase{"box_one_high",
+                  editor::kCreateOption,
+                  editor::kBoxOption,
+                  {80, 90},
+                  {130, 91},
+                  -1,
+                  true},
+        LabelCase{
+            "circle", editor::kCreateOption, editor::kCircleOption, {80, 90}, {83, 94}, -1, false},
+        LabelCase{"circle_zero",
+                  editor::kCreateOption,
+                  editor::kCircleOption,
+                  {80, 90},
+                  {80, 90},
+                  -1,
                   false},
-        LabelCase{"box_up_left", editor::kCreateOption, editor::kBoxOption, {80, 90}, {30, 40},
-                  -1, true},
-        LabelCase{"box_zero_width", editor::kCreateOption, editor::kBoxOption, {80, 90},
-                  {80, 140}, -1, true},
-        LabelCase{"box_one_high", editor::kCreateOption, editor::kBoxOption, {80, 90},
-                  {130, 91}, -1, true},
-        LabelCase{"circle", editor::kCreateOption, editor::kCircleOption, {80, 90}, {83, 94}, -1,
+        LabelCase{
+            "move_box", editor::kMoveOption, editor::kBoxOption, {30, 30}, {45, 35}, 0, false},
+        LabelCase{"move_box_off_the_picture",
+                  editor::kMoveOption,
+                  editor::kBoxOption,
+                  {30, 30},
+                  {-150, 30},
+                  0,
+                  true},
+        LabelCase{"move_circle",
+                  editor::kMoveOption,
+                  editor::kCircleOption,
+                  {121, 101},
+                  {101, 91},
+                  1,
                   false},
-        LabelCase{"circle_zero", editor::kCreateOption, editor::kCircleOption, {80, 90},
-                  {80, 90}, -1, false},
-        LabelCase{"move_box", editor::kMoveOption, editor::kBoxOption, {30, 30}, {45, 35}, 0,
+        LabelCase{
+            "delete_box", editor::kDeleteOption, editor::kBoxOption, {30, 30}, {150, 10}, 0, false},
+        LabelCase{"delete_circle",
+                  editor::kDeleteOption,
+                  editor::kBoxOption,
+                  {121, 101},
+                  {121, 101},
+                  1,
                   false},
-        LabelCase{"move_box_off_the_picture", editor::kMoveOption, editor::kBoxOption, {30, 30},
-                  {-150, 30}, 0, true},
-        LabelCase{"move_circle", editor::kMoveOption, editor::kCircleOption, {121, 101},
-                  {101, 91}, 1, false},
-        LabelCase{"delete_box", editor::kDeleteOption, editor::kBoxOption, {30, 30}, {150, 10},
-                  0, false},
-        LabelCase{"delete_circle", editor::kDeleteOption, editor::kBoxOption, {121, 101},
-                  {121, 101}, 1, false},
-        LabelCase{"move_on_no_area", editor::kMoveOption, editor::kBoxOption, {5, 5}, {50, 50},
-                  -2, false},
-        LabelCase{"delete_on_no_area", editor::kDeleteOption, editor::kBoxOption, {5, 140},
-                  {30, 30}, -2, false}),
+        LabelCase{"move_on_no_area",
+                  editor::kMoveOption,
+                  editor::kBoxOption,
+                  {5, 5},
+                  {50, 50},
+                  -2,
+                  false},
+        LabelCase{"delete_on_no_area",
+                  editor::kDeleteOption,
+                  editor::kBoxOption,
+                  {5, 140},
+                  {30, 30},
+                  -2,
+                  false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The option buttons changed from the keyboard while the button is held: outline and label
@@ -418,8 +458,7 @@ TEST_F(Gestures, AnOptionChangedDuringTheDragShowsAtOnce) {
   EXPECT_EQ(Lines(), QStringList{"ZonemapGadget_AddArea(#AreaGadget,#AreaID,80,90,50,50)"});
   QCoreApplication::processEvents();
   const QImage painted = gui::ControlWidget(kPictureControl)->grab().toImage();
-  const imaging::Picture* shown =
-      imaging::GetPicture(zonemap::Record(kPictureControl)->image);
+  const imaging::Picture* shown = imaging::GetPicture(zonemap::Record(kPictureControl)->image);
   ASSERT_NE(shown, nullptr);
   ASSERT_EQ(painted.size(), QSize(shown->width, shown->height));
   for (int y = 0; y < shown->height; ++y) {
@@ -430,21 +469,19 @@ TEST_F(Gestures, AnOptionChangedDuringTheDragShowsAtOnce) {
 }
 
 // Over a picture that is wholly transparent the checkerboard shows, and an area shows over it.
-TEST(TransparentPicture, AnAreaShowsOverTheCheckerboard) {
-  QTemporaryDir dir;
+using TransparentPicture = app_test::EditorTest;
+
+TEST_F(TransparentPicture, AnAreaShowsOverTheCheckerboard) {
   QImage image(8, 8, QImage::Format_ARGB32);
   image.fill(Qt::transparent);
-  const QString path = dir.filePath("clear.png");
+  const QString path = dir_.filePath("clear.png");
   ASSERT_TRUE(image.save(path, "PNG"));
-  drivers::OpenEditor();
-  editor::EditorState state;
-  drivers::ShowPicture(state, path.toStdString());
+  drivers::ShowPicture(state_, path.toStdString());
   QWidget* control = gui::ControlWidget(kPictureControl);
   const QImage before = control->grab().toImage();
   EXPECT_NE(before.pixel(0, 0), before.pixel(4, 0)) << "a checkerboard";
 
-  drivers::PressPicture(state, {0, 0});
-  drivers::ReleaseOverPicture(state, {8, 8});  // a box covering columns and rows 1 to 7
+  Drag(0, 0, 8, 8);  // a box covering columns and rows 1 to 7
   QCoreApplication::processEvents();
   const QImage after = control->grab().toImage();
   for (int y = 0; y < 8; ++y) {
@@ -453,7 +490,6 @@ TEST(TransparentPicture, AnAreaShowsOverTheCheckerboard) {
       EXPECT_EQ(after.pixel(x, y) != before.pixel(x, y), inside) << x << "," << y;
     }
   }
-  drivers::CloseEditor();
 }
 
 TEST_F(Gestures, MovesWithoutAGestureChangeNothing) {
