@@ -1,9 +1,8 @@
 #include "app/gestures.h"
 
-#include <cmath>
-
 #include "app/code_lines.h"
 #include "app/control_numbers.h"
+#include "app/gesture_result.h"
 #include "app/load_picture.h"
 #include "zonemap/zonemap.h"
 
@@ -14,24 +13,14 @@ QPoint PictureCoordinates(QPoint cursor) {
   return cursor - QPoint(kPictureX, kPictureY);
 }
 
-// Adds with 32-bit wrap-around instead of overflowing.
-std::int32_t Shift(std::int32_t value, std::int32_t by) {
-  return std::int32_t(std::uint32_t(value) + std::uint32_t(by));
-}
-
-// The radius a circle from the press to `point` gets: the distance, rounded.
-std::int32_t Radius(QPoint press, QPoint point) {
-  const double dx = double(point.x()) - press.x(), dy = double(point.y()) - press.y();
-  return std::int32_t(std::lround(std::sqrt(dx * dx + dy * dy)));
-}
-
-gui::Outline AreaOutline(const ZonemapArea& area, QPoint offset) {
+gui::Outline AreaOutline(const ZonemapArea& area) {
   gui::Outline outline;
-  const QPoint at(Shift(area.x, offset.x()), Shift(area.y, offset.y()));
+  const QPoint at(area.x, area.y);
   if (area.type == kZonemapBox) {
     outline.shape = gui::Outline::kBox;
     outline.corner = at;
-    outline.farCorner = QPoint(Shift(at.x(), area.width), Shift(at.y(), area.height));
+    outline.farCorner =
+        QPoint(Gesture_Shift(at.x(), area.width), Gesture_Shift(at.y(), area.height));
   } else if (area.type == kZonemapCircle) {
     outline.shape = gui::Outline::kCircle;
     outline.centre = at;
@@ -40,26 +29,20 @@ gui::Outline AreaOutline(const ZonemapArea& area, QPoint offset) {
   return outline;
 }
 
-// What the release at `cursor` would do, drawn over the picture.
-void ShowOutline(const EditorState& state, QPoint cursor) {
+// What the release at `cursor` would do, drawn over the picture: the area's outline, the
+// numbers its code line will get, and a loupe around the cursor.
+void ShowDrag(const EditorState& state, QPoint cursor) {
   const QPoint point = PictureCoordinates(cursor);
-  gui::Outline outline;
-  if (gui::ControlState(kCreateOption)) {
-    if (gui::ControlState(kBoxOption)) {
-      outline.shape = gui::Outline::kBox;
-      outline.corner = state.press;
-      outline.farCorner = point;
-    } else {
-      outline.shape = gui::Outline::kCircle;
-      outline.centre = state.press;
-      outline.radius = Radius(state.press, point);
-    }
-  } else if (state.selected && gui::ControlState(kMoveOption)) {
-    outline = AreaOutline(*state.selected, point - state.press);
-  } else if (state.selected && gui::ControlState(kDeleteOption)) {
-    outline = AreaOutline(*state.selected, {});
+  const GestureResult result = Gesture_Result(state, point);
+  gui::DragView view;
+  view.pointer = point;
+  view.loupe = true;
+  if (result.kind != GestureResult::kNothing) {
+    view.outline = AreaOutline(result.area);
+    view.outline.coversNothing = !ZonemapGadget_AreaCoversPicture(kPictureControl, result.area);
+    view.label = Gesture_Numbers(result.area);
   }
-  gui::SetPictureOutline(kPictureControl, outline);
+  gui::SetPictureDragView(kPictureControl, view);
 }
 
 void HandlePress(EditorState& state, QPoint cursor) {
@@ -73,34 +56,22 @@ void HandlePress(EditorState& state, QPoint cursor) {
     state.selectedIndex = hit.index;
   }
   state.dragging = true;
-  ShowOutline(state, cursor);
+  ShowDrag(state, cursor);
 }
 
-void Create(EditorState& state, QPoint release) {
-  QPlainTextEdit* code = gui::CodeEditorWidget(kCodeEditor);
-  ZonemapArea area{
-      .gadget = kPictureControl, .id = kAreaId, .x = state.press.x(), .y = state.press.y()};
-  if (gui::ControlState(kBoxOption)) {
-    area.width = release.x() - area.x;
-    area.height = release.y() - area.y;
-    area.type = kZonemapBox;
-    area.radius = kZonemapDefaultRadius;
-  } else {
-    area.type = kZonemapCircle;
-    area.radius = Radius(state.press, release);
-  }
-  CodeEditor_AppendLine(code, CodeLine_Build(state.gadgetName, state.areaIdText, area));
+void Create(EditorState& state, const ZonemapArea& area) {
+  CodeEditor_AppendLine(gui::CodeEditorWidget(kCodeEditor),
+                        CodeLine_Build(state.gadgetName, state.areaIdText, area));
   ZonemapGadget_AddArea(kPictureControl, kAreaId, area.x, area.y, area.width, area.height,
                         area.type, area.radius);
 }
 
-void Move(EditorState& state, QPoint release) {
+// `moved` is the selected area at its new place.
+void Move(EditorState& state, const ZonemapArea& moved) {
   if (!state.selected) return;
-  ZonemapArea& area = *state.selected;
-  ZonemapGadget_MoveArea(&area, Shift(area.x, release.x() - state.press.x()),
-                         Shift(area.y, release.y() - state.press.y()));
+  ZonemapGadget_MoveArea(state.selected, moved.x, moved.y);
   CodeEditor_ReplaceLine(gui::CodeEditorWidget(kCodeEditor), state.lineBase + state.selectedIndex,
-                         CodeLine_Build(state.gadgetName, state.areaIdText, area));
+                         CodeLine_Build(state.gadgetName, state.areaIdText, moved));
 }
 
 void Delete(EditorState& state) {
@@ -112,16 +83,22 @@ void Delete(EditorState& state) {
 
 void HandleRelease(EditorState& state, QPoint cursor) {
   state.areaIdText = gui::ControlText(kAreaIdField);
-  const QPoint release = PictureCoordinates(cursor);
-  if (gui::ControlState(kCreateOption)) {
-    Create(state, release);
-  } else if (gui::ControlState(kMoveOption)) {
-    Move(state, release);
-  } else if (gui::ControlState(kDeleteOption)) {
-    Delete(state);
+  const GestureResult result = Gesture_Result(state, PictureCoordinates(cursor));
+  switch (result.kind) {
+    case GestureResult::kCreate:
+      Create(state, result.area);
+      break;
+    case GestureResult::kMove:
+      Move(state, result.area);
+      break;
+    case GestureResult::kDelete:
+      Delete(state);
+      break;
+    case GestureResult::kNothing:
+      break;
   }
   ZonemapGadget_ResetAndHighlight(kPictureControl, kAreaId);
-  gui::SetPictureOutline(kPictureControl, {});
+  gui::SetPictureDragView(kPictureControl, {});
   state.endGesture();
 }
 
@@ -145,12 +122,15 @@ bool Editor_HandleEvent(EditorState& state, const gui::Event& event) {
         Editor_LoadPicture(state);
       } else if (event.control == kPictureControl && event.type == gui::kLeftPress) {
         HandlePress(state, event.cursor);
+      } else if (state.dragging) {
+        // An option changed from the keyboard while the button is held.
+        ShowDrag(state, event.cursor);
       }
       // A mode button's click, or a new picture control.
       ShowModeCursor();
       break;
     case gui::kMouseMove:
-      if (state.dragging) ShowOutline(state, event.cursor);
+      if (state.dragging) ShowDrag(state, event.cursor);
       break;
     case gui::kLeftRelease:
       if (state.dragging) HandleRelease(state, event.cursor);

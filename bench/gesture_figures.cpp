@@ -173,10 +173,12 @@ void WholePicture(OffscreenEditor& editor, TestPictures& pictures, Report& repor
               Met(ratio <= 2, t.countKept && first.countKept)});
 }
 
-// The outline following the mouse: moves of a drag that grows a box and then a circle from
-// the same press, each handed to the event handling and repainted before the next.
+// The outline, the label with the numbers and the loupe following the mouse: moves of a drag
+// that grows a box and then a circle from the same press, each handed to the event handling
+// and repainted before the next.
 void DragOutline(OffscreenEditor& editor, TestPictures& pictures, Report& report) {
-  Section("Outline while dragging on 24 MP (JPEG, reuse on): mouse move to repaint");
+  Section(
+      "Outline, label and loupe while dragging on 24 MP (JPEG, reuse on): mouse move to repaint");
   const TestPicture* picture = pictures.Get(Format::Jpeg, kWidth, kHeight);
   if (!picture || !editor.Load(picture->path, true)) return Detail("the picture did not load");
   Samples box, circle;
@@ -204,8 +206,8 @@ void DragOutline(OffscreenEditor& editor, TestPictures& pictures, Report& report
     OffscreenEditor::Flush();
     return stopwatch.Read();
   });
-  Detail("box outline: " + Summary(box));
-  Detail("circle outline: " + Summary(circle));
+  Detail("box outline, label and loupe: " + Summary(box));
+  Detail("circle outline, label and loupe: " + Summary(circle));
   Detail("the largest repaint of one move covered " + std::to_string(pixels) + " pixels");
   const double median = std::max(box.Wall(), circle.Wall());
   Detail("repaint of the whole visible picture: " + Summary(whole));

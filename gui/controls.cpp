@@ -203,14 +203,24 @@ void RepaintPicture(int number, const QRect& rect) {
     view->update(rect & view->rect());
 }
 
+void SetPictureDragView(int number, const DragView& view) {
+  if (auto* control = dynamic_cast<detail::PictureControl*>(ControlWidget(number)))
+    control->SetDragView(view);
+}
+
+DragView PictureDragView(int number) {
+  auto* control = dynamic_cast<detail::PictureControl*>(ControlWidget(number));
+  return control ? control->dragView() : DragView{};
+}
+
 void SetPictureOutline(int number, const Outline& outline) {
-  if (auto* view = dynamic_cast<detail::PictureControl*>(ControlWidget(number)))
-    view->SetOutline(outline);
+  DragView view;
+  view.outline = outline;
+  SetPictureDragView(number, view);
 }
 
 Outline PictureOutline(int number) {
-  auto* view = dynamic_cast<detail::PictureControl*>(ControlWidget(number));
-  return view ? view->outline() : Outline{};
+  return PictureDragView(number).outline;
 }
 
 void SetControlCursor(int number, Cursor cursor) {

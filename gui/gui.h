@@ -110,13 +110,38 @@ void RepaintPicture(int number, const QRect& rect);
 struct Outline {
   enum Shape { kNone, kBox, kCircle };
   Shape shape = kNone;
-  QPoint corner;      // kBox: one corner, and the opposite one
-  QPoint farCorner;   //
-  QPoint centre;      // kCircle
-  int radius = 0;     //
+  QPoint corner;     // kBox: one corner, and the opposite one
+  QPoint farCorner;  //
+  QPoint centre;     // kCircle
+  int radius = 0;    //
+  // The area it stands for will contain no pixel of the picture: drawn dashed in red.
+  bool coversNothing = false;
   friend bool operator==(const Outline&, const Outline&) = default;
 };
-// Shows `outline` in place of the control's previous one, repainting only what they cover.
+
+// What a picture control shows over its picture while the mouse drags, on screen only: the
+// outline, a label with `label` beside the pointer (none when empty), and a loupe. The loupe
+// shows kLoupePixels x kLoupePixels picture pixels around the pointer as shown, each as a
+// kLoupeZoom x kLoupeZoom block, the pointer's pixel framed and grey where there is no
+// picture, inside a one-pixel frame kLoupeMargin pixels in from the corner of the visible
+// part of the control farthest from the pointer. Label and loupe are left out where that
+// visible part cannot hold them.
+struct DragView {
+  Outline outline;
+  QString label;
+  bool loupe = false;
+  QPoint pointer;  // picture coordinates
+  friend bool operator==(const DragView&, const DragView&) = default;
+};
+inline constexpr int kLoupePixels = 31;
+inline constexpr int kLoupeZoom = 4;
+inline constexpr int kLoupeMargin = 4;
+
+// Shows `view` in place of the control's previous one, repainting only the old and the new
+// outline, label and loupe.
+void SetPictureDragView(int number, const DragView& view);
+DragView PictureDragView(int number);
+// A drag view of the outline alone.
 void SetPictureOutline(int number, const Outline& outline);
 Outline PictureOutline(int number);
 

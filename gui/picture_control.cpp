@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -15,6 +16,18 @@ namespace {
 // picture.
 const QColor kDark(0, 0, 0);
 const QColor kLight(255, 255, 255);
+// The dark line of an outline whose area will cover no pixel.
+const QColor kEmptyRed(220, 0, 0);
+// What the loupe shows where there is no picture.
+const QColor kOutsideGrey(128, 128, 128);
+// The label: dark text on a light, slightly transparent plate.
+const QColor kPlate(255, 255, 240, 215);
+const QColor kLabelText(20, 20, 20);
+constexpr int kLabelPadding = 3;
+// How far the label keeps from the pointer's hot spot, either way.
+constexpr int kLabelGap = 14;
+// The loupe with its frame.
+constexpr int kLoupeSide = kLoupePixels * kLoupeZoom + 2;
 
 // The box's corner pixels, ordered; in doubles, since moved areas may lie far outside.
 QRectF BoxPixels(const Outline& outline) {
@@ -29,6 +42,30 @@ QRect Within(const QRectF& rect, const QRect& bounds) {
   return (rect & QRectF(bounds)).toAlignedRect();
 }
 
+// A pattern aligned to picture coordinates, repeating every `period` pixels both ways.
+QBrush Pattern(int period, QRgb (*colour)(int x, int y)) {
+  QImage tile(period, period, QImage::Format_RGB32);
+  for (int y = 0; y < period; ++y) {
+    for (int x = 0; x < period; ++x) tile.setPixel(x, y, colour(x, y));
+  }
+  return QBrush(tile);
+}
+
+// Behind transparent pixels: 4-pixel squares of two light greys.
+const QBrush& Checkerboard() {
+  static const QBrush brush = Pattern(8, [](int x, int y) {
+    return (x / 4 + y / 4) % 2 ? qRgb(153, 153, 153) : qRgb(204, 204, 204);
+  });
+  return brush;
+}
+
+// Dashes of four red and four light pixels along any row or column.
+const QBrush& Dashes() {
+  static const QBrush brush =
+      Pattern(8, [](int x, int y) { return (x + y) % 8 < 4 ? kEmptyRed.rgb() : kLight.rgb(); });
+  return brush;
+}
+
 }  // namespace
 
 PictureControl::PictureControl(QWidget* parent) : QWidget(parent) {
@@ -38,14 +75,62 @@ PictureControl::PictureControl(QWidget* parent) : QWidget(parent) {
 void PictureControl::SetImage(const QImage& image) {
   image_ = image;
   if (!image_.isNull()) resize(image_.size());
+  placed_ = Place(view_);
   update();
 }
 
-void PictureControl::SetOutline(const Outline& outline) {
-  if (outline == outline_) return;
-  const QRegion old = Covered(outline_);
-  outline_ = outline;
-  update(old + Covered(outline_));
+void PictureControl::SetDragView(const DragView& view) {
+  if (view == view_) return;
+  QRegion dirty;
+  if (view.outline != view_.outline) dirty += Covered(view_.outline) + Covered(view.outline);
+  const Placement placed = Place(view);
+  if (view.label != view_.label || placed.label != placed_.label)
+    dirty += QRegion(placed_.label) + placed.label;
+  // The loupe shows the pointer's surroundings and the outline: it changes with either.
+  dirty += QRegion(placed_.loupe) + placed.loupe;
+  view_ = view;
+  placed_ = placed;
+  update(dirty);
+}
+
+QRect PictureControl::VisibleRect() const {
+  const QWidget* parent = parentWidget();
+  return parent ? rect() & QRect(-pos(), parent->size()) : rect();
+}
+
+PictureControl::Placement PictureControl::Place(const DragView& view) const {
+  Placement placed;
+  const QRect visible = VisibleRect();
+  const QPoint p = view.pointer;
+  if (view.loupe && visible.width() >= kLoupeSide + 2 * kLoupeMargin &&
+      visible.height() >= kLoupeSide + 2 * kLoupeMargin) {
+    // The corner farthest from the pointer: the far side both ways.
+    const bool right = 2 * p.x() < visible.left() + visible.right();
+    const bool bottom = 2 * p.y() < visible.top() + visible.bottom();
+    const int x =
+        right ? visible.right() - kLoupeMargin - kLoupeSide + 1 : visible.left() + kLoupeMargin;
+    const int y =
+        bottom ? visible.bottom() - kLoupeMargin - kLoupeSide + 1 : visible.top() + kLoupeMargin;
+    placed.loupe = QRect(x, y, kLoupeSide, kLoupeSide);
+  }
+  if (!view.label.isEmpty()) {
+    const QFontMetrics metrics(font());
+    const QSize size(metrics.horizontalAdvance(view.label) + 2 * kLabelPadding,
+                     metrics.height() + 2 * kLabelPadding);
+    if (size.width() <= visible.width() && size.height() <= visible.height()) {
+      // Above and to the right of the pointer, on the other side where that leaves the
+      // visible part, then pushed inside it.
+      int x = p.x() + kLabelGap;
+      if (x + size.width() - 1 > visible.right()) x = p.x() - kLabelGap - size.width() + 1;
+      int y = p.y() - kLabelGap - size.height() + 1;
+      if (y < visible.top()) y = p.y() + kLabelGap;
+      x = std::clamp(x, visible.left(), visible.right() - size.width() + 1);
+      y = std::clamp(y, visible.top(), visible.bottom() - size.height() + 1);
+      const QRect label(QPoint(x, y), size);
+      if (!label.contains(p)) placed.label = label;
+    }
+  }
+  return placed;
 }
 
 QRegion PictureControl::Covered(const Outline& outline) const {
@@ -72,45 +157,85 @@ QRegion PictureControl::Covered(const Outline& outline) const {
   return {};
 }
 
+void PictureControl::DrawPicture(QPainter& painter, const QRect& area) const {
+  const QRect shown = area & image_.rect();
+  if (shown.isEmpty()) return;
+  if (image_.hasAlphaChannel()) painter.fillRect(shown, Checkerboard());
+  painter.drawImage(shown.topLeft(), image_, shown);
+}
+
 void PictureControl::DrawOutline(QPainter& painter) const {
-  if (outline_.shape == Outline::kBox) {
-    const QRectF inner = BoxPixels(outline_);
+  const Outline& outline = view_.outline;
+  if (outline.shape == Outline::kBox) {
+    const QRectF inner = BoxPixels(outline);
     const QRectF outer = inner.adjusted(-1, -1, 1, 1);
     // Each line is drawn as four one-pixel strips, clipped to the control.
-    const auto frame = [&](const QRectF& box, const QColor& colour) {
-      for (const QRectF& strip :
-           {QRectF(box.left(), box.top(), box.width(), 1),
-            QRectF(box.left(), box.bottom() - 1, box.width(), 1),
-            QRectF(box.left(), box.top(), 1, box.height()),
-            QRectF(box.right() - 1, box.top(), 1, box.height())}) {
+    const auto frame = [&](const QRectF& box, const QBrush& brush) {
+      for (const QRectF& strip : {QRectF(box.left(), box.top(), box.width(), 1),
+                                  QRectF(box.left(), box.bottom() - 1, box.width(), 1),
+                                  QRectF(box.left(), box.top(), 1, box.height()),
+                                  QRectF(box.right() - 1, box.top(), 1, box.height())}) {
         const QRect visible = Within(strip, rect());
-        if (!visible.isEmpty()) painter.fillRect(visible, colour);
+        if (!visible.isEmpty()) painter.fillRect(visible, brush);
       }
     };
     frame(outer, kLight);
-    frame(inner, kDark);
-  } else if (outline_.shape == Outline::kCircle) {
+    frame(inner, outline.coversNothing ? Dashes() : QBrush(kDark));
+  } else if (outline.shape == Outline::kCircle) {
     // Around the pixel centres: the dark circle on the first pixels outside the covered
     // ones, as a box's dark line is.
-    const QPointF centre(outline_.centre.x() + 0.5, outline_.centre.y() + 0.5);
-    const double radius = outline_.radius;
+    const QPointF centre(outline.centre.x() + 0.5, outline.centre.y() + 0.5);
+    const double radius = outline.radius;
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(kLight, 1));
     painter.drawEllipse(centre, radius + 2, radius + 2);
-    painter.setPen(QPen(kDark, 1));
+    painter.setPen(outline.coversNothing ? QPen(kEmptyRed, 1, Qt::DashLine) : QPen(kDark, 1));
     painter.drawEllipse(centre, radius + 1, radius + 1);
   }
+}
+
+void PictureControl::DrawLoupe(QPainter& painter) const {
+  // The picture pixels around the pointer as the control shows them, outline included, drawn
+  // small first and then magnified without smoothing.
+  const int half = kLoupePixels / 2;
+  const QRect source(view_.pointer - QPoint(half, half), QSize(kLoupePixels, kLoupePixels));
+  QImage pixels(source.size(), QImage::Format_RGB32);
+  pixels.fill(kOutsideGrey);
+  {
+    QPainter small(&pixels);
+    small.translate(-source.topLeft());
+    DrawPicture(small, source);
+    if (view_.outline.shape != Outline::kNone) DrawOutline(small);
+  }
+  const QRect inner = placed_.loupe.adjusted(1, 1, -1, -1);
+  painter.drawImage(inner, pixels);
+  painter.setBrush(Qt::NoBrush);
+  // A pen of one pixel draws a rectangle one pixel wider and higher than it is given.
+  painter.setPen(QPen(kDark, 1));
+  painter.drawRect(placed_.loupe.adjusted(0, 0, -1, -1));
+  // The pointer's pixel: a dark frame round its block and a light one round that.
+  const QRect cell(inner.topLeft() + QPoint(half, half) * kLoupeZoom,
+                   QSize(kLoupeZoom, kLoupeZoom));
+  painter.drawRect(cell.adjusted(-1, -1, 0, 0));
+  painter.setPen(QPen(kLight, 1));
+  painter.drawRect(cell.adjusted(-2, -2, 1, 1));
+}
+
+void PictureControl::DrawLabel(QPainter& painter) const {
+  painter.fillRect(placed_.label, kPlate);
+  painter.setFont(font());
+  painter.setPen(kLabelText);
+  painter.drawText(placed_.label, Qt::AlignCenter, view_.label);
 }
 
 void PictureControl::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   // Only the exposed parts are drawn, straight from the shared pixels.
-  for (const QRect& exposed : event->region()) {
-    const QRect area = exposed & image_.rect();
-    if (!area.isEmpty()) painter.drawImage(area.topLeft(), image_, area);
-  }
-  if (outline_.shape != Outline::kNone && event->region().intersects(Covered(outline_)))
+  for (const QRect& exposed : event->region()) DrawPicture(painter, exposed);
+  if (view_.outline.shape != Outline::kNone && event->region().intersects(Covered(view_.outline)))
     DrawOutline(painter);
+  if (!placed_.loupe.isNull() && event->region().intersects(placed_.loupe)) DrawLoupe(painter);
+  if (!placed_.label.isNull() && event->region().intersects(placed_.label)) DrawLabel(painter);
 }
 
 void PictureControl::mousePressEvent(QMouseEvent* event) {

@@ -1,6 +1,6 @@
 #pragma once
 // The picture control: shows one picture at its top-left corner and takes its size, with an
-// outline drawn over it on screen while the caller wants one.
+// outline, a label and a loupe drawn over it on screen while the caller wants them.
 
 #include <QImage>
 #include <QRegion>
@@ -19,8 +19,8 @@ class PictureControl : public QWidget {
   void SetImage(const QImage& image);
   const QImage& image() const { return image_; }
 
-  void SetOutline(const Outline& outline);
-  const Outline& outline() const { return outline_; }
+  void SetDragView(const DragView& view);
+  const DragView& dragView() const { return view_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -30,13 +30,27 @@ class PictureControl : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  // Where a drag view's label and loupe go; null rectangles for those left out.
+  struct Placement {
+    QRect label;
+    QRect loupe;  // with its frame
+  };
+
   void Report(QMouseEvent* event, int leftType, int rightType);
+  // The part of the control its window shows.
+  QRect VisibleRect() const;
+  Placement Place(const DragView& view) const;
   // The pixels an outline's two lines cover, within the control.
   QRegion Covered(const Outline& outline) const;
+  // The picture over a checkerboard where it has transparency, within `area`.
+  void DrawPicture(QPainter& painter, const QRect& area) const;
   void DrawOutline(QPainter& painter) const;
+  void DrawLoupe(QPainter& painter) const;
+  void DrawLabel(QPainter& painter) const;
 
   QImage image_;
-  Outline outline_;
+  DragView view_;
+  Placement placed_;
 };
 
 }  // namespace gui::detail

@@ -74,8 +74,8 @@ void TintRunPortable(std::uint32_t* pixels, std::int64_t count, int amount) {
     const int r = std::clamp(int((p >> 16) & 0xFF) + amount, 1, 255);
     const int g = std::clamp(int((p >> 8) & 0xFF) + amount, 1, 255);
     const int b = std::clamp(int(p & 0xFF) + amount, 1, 255);
-    pixels[i] =
-        (p & 0xFF000000u) | std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | std::uint32_t(b);
+    const std::uint32_t a = std::max(p >> 24, kTintedAlpha);
+    pixels[i] = a << 24 | std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | std::uint32_t(b);
   }
 }
 
@@ -87,11 +87,12 @@ namespace {
 // multiple of four; the caller does the rest.
 [[gnu::always_inline]] inline std::int64_t TintVectors(std::uint32_t* pixels, std::int64_t count,
                                                        int amount) {
-  // Pixels are 0xAARRGGBB, so in memory B, G, R, A: the masks leave every fourth byte alone.
+  // Pixels are 0xAARRGGBB, so in memory B, G, R, A: the sums leave every fourth byte alone,
+  // the floor lifts it to kTintedAlpha.
   const auto channels = [](int value) { return _mm_set1_epi32(value * 0x010101); };
   const __m128i add = channels(std::max(amount, 0));
   const __m128i subtract = channels(std::max(-amount, 0));
-  const __m128i floor = channels(1);
+  const __m128i floor = _mm_set1_epi32(int(kTintedAlpha << 24 | 0x010101));
   std::int64_t i = 0;
   for (; i + 4 <= count; i += 4) {
     auto* at = reinterpret_cast<__m128i*>(pixels + i);
@@ -155,8 +156,7 @@ std::vector<QRect> TintAreas(imaging::Picture& picture,
                              const QRect& clip, const BeforeTint& before) {
   std::vector<QRect> written;
   if (!picture.pixels || areas.empty() || clip.isEmpty()) return written;
-  const Bounds limit =
-      Clip({clip.left(), clip.top(), clip.right(), clip.bottom()}, Whole(picture));
+  const Bounds limit = Clip({clip.left(), clip.top(), clip.right(), clip.bottom()}, Whole(picture));
 
   std::vector<Bounds> bounds;
   bounds.reserve(areas.size());

@@ -67,6 +67,10 @@ int ZonemapGadget_Highlight(int gadget, std::int32_t id);
 // The first area of the list, of any gadget and id, that contains (x, y); none when the
 // control does not exist.
 ZonemapHit ZonemapGadget_AreaAt(int gadget, std::int32_t id, std::int32_t x, std::int32_t y);
+// 1 when the area, which need not be in the area list, contains at least one pixel of the
+// control's picture, so that it can be tinted and found again; 0 when it contains none, when
+// the control shows no picture and when the control does not exist.
+int ZonemapGadget_AreaCoversPicture(int gadget, const ZonemapArea& area);
 // Shows what ZonemapGadget_ResetImage followed by ZonemapGadget_Highlight(gadget, id) shows,
 // in one step: while the untinted picture is kept and one pass of the same tint is shown,
 // only the areas that came or went since that pass are restored, tinted and repainted.

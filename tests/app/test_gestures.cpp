@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "imaging/store.h"
 #include "tests/app/app_test.h"
 #include "tests/file_faults.h"
 #include "tests/gui/dialog_driver.h"
@@ -247,6 +248,7 @@ struct OutlineCase {
   QPoint press, to;
   gui::Outline::Shape shape_seen;
   QPoint first, second;  // box: corners; circle: centre and (radius, 0)
+  bool coversNothing = false;
 };
 
 class Outline : public Gestures, public ::testing::WithParamInterface<OutlineCase> {};
@@ -264,6 +266,7 @@ TEST_P(Outline, FollowsTheDragAndGoesWithTheRelease) {
 
   gui::Outline expected;
   expected.shape = c.shape_seen;
+  expected.coversNothing = c.coversNothing;
   if (c.shape_seen == gui::Outline::kBox) {
     expected.corner = c.first;
     expected.farCorner = c.second;
@@ -282,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
     Gestures, Outline,
     ::testing::Values(
         OutlineCase{"box", editor::kCreateOption, editor::kBoxOption, {80, 90}, {30, 140},
-                    gui::Outline::kBox, {80, 90}, {30, 140}},
+                    gui::Outline::kBox, {80, 90}, {30, 140}, /*coversNothing=*/true},
         OutlineCase{"circle", editor::kCreateOption, editor::kCircleOption, {80, 90}, {82, 93},
                     gui::Outline::kCircle, {80, 90}, {4, 0}},
         OutlineCase{"move_box", editor::kMoveOption, editor::kBoxOption, {30, 30}, {45, 35},
@@ -296,6 +299,198 @@ INSTANTIATE_TEST_SUITE_P(
         OutlineCase{"delete_on_no_area", editor::kDeleteOption, editor::kBoxOption, {5, 140},
                     {30, 30}, gui::Outline::kNone, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// While the button is held, the label reads the numbers the release then writes: those of the
+// line it appends or rewrites, or of the line it removes. Where the release does nothing there
+// is no label. An outline whose area will cover no pixel of the picture says so.
+struct LabelCase {
+  const char* name;
+  int mode, shape;
+  QPoint press, to;
+  int line;  // the line whose numbers the label shows; -1: the new last line, -2: none
+  bool coversNothing;
+};
+
+// "x, y  w × h" for a box line, "x, y  r radius" for a circle line.
+QString NumbersOf(const QString& line) {
+  const QString prefix = QStringLiteral("ZonemapGadget_AddArea(#AreaGadget,#AreaID,");
+  EXPECT_TRUE(line.startsWith(prefix) && line.endsWith(u')')) << line.toStdString();
+  const QStringList n = line.mid(prefix.size()).chopped(1).split(u',');
+  if (n.size() == 4) return n[0] + ", " + n[1] + "  " + n[2] + " × " + n[3];
+  EXPECT_EQ(n.size(), 6) << line.toStdString();
+  return n.size() == 6 ? n[0] + ", " + n[1] + "  r " + n[5] : QString();
+}
+
+class DragLabel : public Gestures, public ::testing::WithParamInterface<LabelCase> {};
+
+TEST_P(DragLabel, ReadsTheNumbersTheReleaseWrites) {
+  const LabelCase& c = GetParam();
+  Drag(20, 20, 60, 50);  // a box to move or delete
+  Mode(editor::kCircleOption);
+  Drag(120, 100, 123, 104);  // a circle of radius 5
+  Mode(c.mode);
+  Mode(c.shape);
+  const QStringList before = Lines();
+  Press(c.press.x(), c.press.y());
+  drivers::MoveOverPicture(state_, c.to);
+  const gui::DragView view = gui::PictureDragView(kPictureControl);
+  EXPECT_TRUE(view.loupe);
+  EXPECT_EQ(view.pointer, c.to);
+  EXPECT_EQ(view.outline.coversNothing, c.coversNothing);
+  Release(c.to.x(), c.to.y());
+
+  if (c.line == -2) {
+    EXPECT_EQ(view.label, QString());
+    EXPECT_EQ(Lines(), before);
+  } else if (c.mode == editor::kDeleteOption) {
+    EXPECT_EQ(view.label, NumbersOf(before[c.line]));
+    EXPECT_EQ(Lines().size(), before.size() - 1);
+  } else {
+    const QStringList after = Lines();
+    EXPECT_EQ(view.label, NumbersOf(after[c.line == -1 ? after.size() - 1 : c.line]));
+  }
+  EXPECT_EQ(gui::PictureDragView(kPictureControl), gui::DragView{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gestures, DragLabel,
+    ::testing::Values(
+        LabelCase{
+            "box", editor::kCreateOption, editor::kBoxOption, {80, 90}, {130, 140}, -1, false},
+        LabelCase{
+            "box_up_left", editor::kCreateOption, editor::kBoxOption, {80, 90}, {30, 40}, -1, true},
+        LabelCase{"box_zero_width",
+                  editor::kCreateOption,
+                  editor::kBoxOption,
+                  {80, 90},
+                  {80, 140},
+                  -1,
+                  true},
+        LabelCase{"box_one_high",
+                  editor::kCreateOption,
+                  editor::kBoxOption,
+                  {80, 90},
+                  {130, 91},
+                  -1,
+                  true},
+        LabelCase{
+            "circle", editor::kCreateOption, editor::kCircleOption, {80, 90}, {83, 94}, -1, false},
+        LabelCase{"circle_zero",
+                  editor::kCreateOption,
+                  editor::kCircleOption,
+                  {80, 90},
+                  {80, 90},
+                  -1,
+                  false},
+        LabelCase{
+            "move_box", editor::kMoveOption, editor::kBoxOption, {30, 30}, {45, 35}, 0, false},
+        LabelCase{"move_box_off_the_picture",
+                  editor::kMoveOption,
+                  editor::kBoxOption,
+                  {30, 30},
+                  {-150, 30},
+                  0,
+                  true},
+        LabelCase{"move_circle",
+                  editor::kMoveOption,
+                  editor::kCircleOption,
+                  {121, 101},
+                  {101, 91},
+                  1,
+                  false},
+        LabelCase{
+            "delete_box", editor::kDeleteOption, editor::kBoxOption, {30, 30}, {150, 10}, 0, false},
+        LabelCase{"delete_circle",
+                  editor::kDeleteOption,
+                  editor::kBoxOption,
+                  {121, 101},
+                  {121, 101},
+                  1,
+                  false},
+        LabelCase{"move_on_no_area",
+                  editor::kMoveOption,
+                  editor::kBoxOption,
+                  {5, 5},
+                  {50, 50},
+                  -2,
+                  false},
+        LabelCase{"delete_on_no_area",
+                  editor::kDeleteOption,
+                  editor::kBoxOption,
+                  {5, 140},
+                  {30, 30},
+                  -2,
+                  false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The option buttons changed from the keyboard while the button is held: outline and label
+// follow at once, and the release leaves the picture as the highlight pass made it.
+TEST_F(Gestures, AnOptionChangedDuringTheDragShowsAtOnce) {
+  Mode(editor::kBoxOption);
+  Press(80, 90);
+  drivers::MoveOverPicture(state_, {130, 140});
+  EXPECT_EQ(gui::PictureDragView(kPictureControl).label, QStringLiteral("80, 90  50 × 50"));
+  EXPECT_EQ(gui::PictureOutline(kPictureControl).shape, gui::Outline::kBox);
+
+  struct Step {
+    int option;
+    gui::Outline::Shape shape;
+    QString label;
+  };
+  const std::vector<Step> steps = {
+      {editor::kCircleOption, gui::Outline::kCircle, QStringLiteral("80, 90  r 71")},
+      {editor::kMoveOption, gui::Outline::kNone, QString()},  // the press selected nothing
+      {editor::kCreateOption, gui::Outline::kCircle, QStringLiteral("80, 90  r 71")},
+      {editor::kBoxOption, gui::Outline::kBox, QStringLiteral("80, 90  50 × 50")},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.option);
+    Mode(step.option);
+    // A click from the keyboard reports where the cursor is: still over the picture.
+    Send(gui::kControlEvent, step.option, 0, Client(130, 140));
+    const gui::DragView view = gui::PictureDragView(kPictureControl);
+    EXPECT_EQ(view.outline.shape, step.shape);
+    EXPECT_EQ(view.label, step.label);
+    EXPECT_TRUE(view.loupe);
+  }
+
+  Release(130, 140);
+  EXPECT_EQ(Lines(), QStringList{"ZonemapGadget_AddArea(#AreaGadget,#AreaID,80,90,50,50)"});
+  QCoreApplication::processEvents();
+  const QImage painted = gui::ControlWidget(kPictureControl)->grab().toImage();
+  const imaging::Picture* shown = imaging::GetPicture(zonemap::Record(kPictureControl)->image);
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(painted.size(), QSize(shown->width, shown->height));
+  for (int y = 0; y < shown->height; ++y) {
+    for (int x = 0; x < shown->width; ++x)
+      ASSERT_EQ(painted.pixel(x, y), shown->row(y)[x] | 0xFF000000u) << x << "," << y;
+  }
+  EXPECT_EQ(Pixel(81, 91), kBright);
+}
+
+// Over a picture that is wholly transparent the checkerboard shows, and an area shows over it.
+using TransparentPicture = app_test::EditorTest;
+
+TEST_F(TransparentPicture, AnAreaShowsOverTheCheckerboard) {
+  QImage image(8, 8, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  const QString path = dir_.filePath("clear.png");
+  ASSERT_TRUE(image.save(path, "PNG"));
+  drivers::ShowPicture(state_, path.toStdString());
+  QWidget* control = gui::ControlWidget(kPictureControl);
+  const QImage before = control->grab().toImage();
+  EXPECT_NE(before.pixel(0, 0), before.pixel(4, 0)) << "a checkerboard";
+
+  Drag(0, 0, 8, 8);  // a box covering columns and rows 1 to 7
+  QCoreApplication::processEvents();
+  const QImage after = control->grab().toImage();
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const bool inside = x >= 1 && y >= 1;
+      EXPECT_EQ(after.pixel(x, y) != before.pixel(x, y), inside) << x << "," << y;
+    }
+  }
+}
 
 TEST_F(Gestures, MovesWithoutAGestureChangeNothing) {
   Send(gui::kMouseMove, -1, 0, Client(50, 50));

@@ -1,6 +1,7 @@
 // The picture control: sizing to its picture, painting from the caller's pixels, repainting
 // only a changed part.
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,263 @@ TEST_F(PictureControlTest, OutlinesShowOverThePictureAndRepaintOnlyWhereTheyWere
   QCoreApplication::processEvents();
   EXPECT_FALSE(spy.painted.intersects(QRect(2, 2, 196, 146)));
   control->removeEventFilter(&spy);
+}
+
+namespace drag_view {
+
+// Pixels one by one in colour, alternate ones bright and dark, so that every pixel differs
+// from each of its neighbours.
+QImage Detailed(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x)
+      image.setPixel(x, y, qRgb((x * 37) & 0xFF, (y * 53) & 0xFF, (x + y) % 2 ? 230 : 20));
+  }
+  return image;
+}
+
+constexpr int kSide = gui::kLoupePixels * gui::kLoupeZoom + 2;  // with its frame
+const QRgb kOutside = qRgb(128, 128, 128);
+
+// The loupe's frame in a control whose whole rectangle is visible, at the corner given.
+QRect LoupeAt(const QSize& control, bool right, bool bottom) {
+  const int x = right ? control.width() - gui::kLoupeMargin - kSide : gui::kLoupeMargin;
+  const int y = bottom ? control.height() - gui::kLoupeMargin - kSide : gui::kLoupeMargin;
+  return QRect(x, y, kSide, kSide);
+}
+
+}  // namespace drag_view
+
+// The loupe magnifies what the control shows around the pointer, outline included, and keeps
+// to the corner farthest from the pointer.
+TEST_F(PictureControlTest, TheLoupeMagnifiesThePixelsAroundThePointer) {
+  using namespace drag_view;
+  const QImage picture = Detailed(320, 240);
+  gui::CreatePictureControl(kPictureControl, 300, 10, 0, 0);
+  gui::SetPicture(kPictureControl, picture);
+  QWidget* control = gui::ControlWidget(kPictureControl);
+
+  gui::Outline box;
+  box.shape = gui::Outline::kBox;
+  box.corner = {100, 90};
+  box.farCorner = {140, 130};
+  struct Case {
+    const char* name;
+    QPoint pointer;
+    gui::Outline outline;
+    bool right, bottom;  // where the loupe goes
+  };
+  const std::vector<Case> cases = {
+      {"near the top left", {10, 10}, {}, true, true},
+      {"near the top right", {310, 12}, {}, false, true},
+      {"near the bottom left", {8, 230}, {}, true, false},
+      {"near the bottom right", {300, 235}, {}, false, false},
+      {"left of the picture", {-5, 120}, {}, true, false},
+      {"below the picture", {161, 250}, {}, false, false},
+      {"on the outline", {100, 100}, box, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gui::DragView view;
+    view.outline = c.outline;
+    // What the control shows without the loupe, which the loupe must magnify.
+    gui::SetPictureDragView(kPictureControl, view);
+    const QImage plain = control->grab().toImage();
+    view.loupe = true;
+    view.pointer = c.pointer;
+    gui::SetPictureDragView(kPictureControl, view);
+    const QImage shown = control->grab().toImage();
+
+    const QRect frame = LoupeAt(control->size(), c.right, c.bottom);
+    for (int i = 0; i < kSide; ++i) {
+      for (const QPoint& p :
+           {QPoint(frame.left() + i, frame.top()), QPoint(frame.left() + i, frame.bottom()),
+            QPoint(frame.left(), frame.top() + i), QPoint(frame.right(), frame.top() + i)})
+        ASSERT_EQ(shown.pixel(p), qRgb(0, 0, 0)) << "frame at " << p.x() << "," << p.y();
+    }
+    const int half = gui::kLoupePixels / 2;
+    for (int by = 0; by < gui::kLoupePixels; ++by) {
+      for (int bx = 0; bx < gui::kLoupePixels; ++bx) {
+        // The blocks next to the pointer's own carry its frame.
+        if (std::abs(bx - half) <= 1 && std::abs(by - half) <= 1 && (bx != half || by != half))
+          continue;
+        const QPoint source = c.pointer + QPoint(bx - half, by - half);
+        const QRgb expected = plain.rect().contains(source) ? plain.pixel(source) : kOutside;
+        const QPoint block = frame.topLeft() + QPoint(1, 1) + QPoint(bx, by) * gui::kLoupeZoom;
+        for (int dy = 0; dy < gui::kLoupeZoom; ++dy) {
+          for (int dx = 0; dx < gui::kLoupeZoom; ++dx)
+            ASSERT_EQ(shown.pixel(block + QPoint(dx, dy)), expected)
+                << "block " << bx << "," << by << " for " << source.x() << "," << source.y();
+        }
+      }
+    }
+    // The pointer's block framed dark, and light round that.
+    const QPoint cell = frame.topLeft() + QPoint(1, 1) + QPoint(half, half) * gui::kLoupeZoom;
+    EXPECT_EQ(shown.pixel(cell - QPoint(1, 1)), qRgb(0, 0, 0));
+    EXPECT_EQ(shown.pixel(cell + QPoint(gui::kLoupeZoom, gui::kLoupeZoom)), qRgb(0, 0, 0));
+    EXPECT_EQ(shown.pixel(cell - QPoint(2, 2)), qRgb(255, 255, 255));
+    // Outside the loupe the control shows what it showed without it.
+    for (const QPoint& p : {QPoint(frame.left() - 1, frame.top()), QPoint(frame.right() + 1, 100),
+                            QPoint(160, frame.top() - 1), QPoint(160, frame.bottom() + 1)}) {
+      if (shown.rect().contains(p) && !frame.contains(p)) {
+        EXPECT_EQ(shown.pixel(p), plain.pixel(p));
+      }
+    }
+  }
+}
+
+// The label stays near the pointer, on the side where it fits, wholly inside the control and
+// off the pointer's hot spot.
+TEST_F(PictureControlTest, TheLabelKeepsBesideThePointerAndInsideTheControl) {
+  SharedPicture shown(300, 200);
+  QWidget* control = shown.control;
+  struct Case {
+    const char* name;
+    QPoint pointer;
+    int side;   // +1: the label right of the pointer, -1: left of it
+    int above;  // +1: above it, -1: below it
+  };
+  const std::vector<Case> cases = {
+      {"in the middle", {150, 100}, +1, +1},        {"near the right edge", {295, 100}, -1, +1},
+      {"near the top", {150, 4}, +1, -1},           {"near the top right", {298, 2}, -1, -1},
+      {"right of the picture", {340, 100}, -1, +1},
+  };
+  const QImage plain = control->grab().toImage();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gui::DragView view;
+    view.label = QStringLiteral("-1234, 5678  -90 × 12");
+    view.pointer = c.pointer;
+    gui::SetPictureDragView(kPictureControl, view);
+    const QImage now = control->grab().toImage();
+    QRect changed;
+    for (int y = 0; y < now.height(); ++y) {
+      for (int x = 0; x < now.width(); ++x) {
+        if (now.pixel(x, y) != plain.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+      }
+    }
+    ASSERT_FALSE(changed.isEmpty());
+    EXPECT_GE(changed.width(), 60) << "the whole text, on its plate";
+    EXPECT_FALSE(changed.contains(c.pointer));
+    // Right of the pointer or left of it, above it or below it.
+    EXPECT_TRUE(c.side > 0 ? changed.left() > c.pointer.x() : changed.right() < c.pointer.x());
+    EXPECT_TRUE(c.above > 0 ? changed.bottom() < c.pointer.y() : changed.top() > c.pointer.y());
+    EXPECT_LT((changed.center() - c.pointer).manhattanLength(), 200);
+  }
+  gui::SetPictureDragView(kPictureControl, {});
+  EXPECT_EQ(control->grab().toImage(), plain);
+}
+
+// Every change of outline, label or loupe repaints only where the old and the new ones were,
+// and clearing them leaves the picture as it was.
+TEST_F(PictureControlTest, ADragViewRepaintsOnlyWhereItWasAndIsAndLeavesNothing) {
+  using namespace drag_view;
+  SharedPicture shown(400, 300);
+  QWidget* control = shown.control;
+  const QImage plain = control->grab().toImage();
+  PaintSpy spy;
+  control->installEventFilter(&spy);
+
+  const auto box = [](QPoint from, QPoint to) {
+    gui::Outline outline;
+    outline.shape = gui::Outline::kBox;
+    outline.corner = from;
+    outline.farCorner = to;
+    return outline;
+  };
+  // Where a view may paint: its outline's lines, its loupe, and the label's neighbourhood.
+  const auto reach = [&](const gui::DragView& view) {
+    QRegion region;
+    if (view.outline.shape == gui::Outline::kBox) {
+      const QRect pixels = QRect(view.outline.corner, view.outline.farCorner).normalized();
+      const QRect outer = pixels.adjusted(-1, -1, 1, 1);
+      region = QRegion(outer) - QRegion(outer.adjusted(2, 2, -2, -2));
+    }
+    if (view.loupe) {
+      const bool right = 2 * view.pointer.x() < 399, bottom = 2 * view.pointer.y() < 299;
+      region += LoupeAt(control->size(), right, bottom);
+    }
+    if (!view.label.isEmpty()) region += QRect(view.pointer - QPoint(200, 40), QSize(400, 80));
+    return region;
+  };
+  std::vector<gui::DragView> steps(4);
+  steps[0].outline = box({50, 50}, {60, 55});
+  steps[0].label = QStringLiteral("50, 50  10 × 5");
+  steps[0].loupe = true;
+  steps[0].pointer = {60, 55};
+  steps[1] = steps[0];
+  steps[1].outline = box({50, 50}, {61, 57});
+  steps[1].label = QStringLiteral("50, 50  11 × 7");
+  steps[1].pointer = {61, 57};
+  steps[2] = steps[1];  // across the middle: the loupe changes corner
+  steps[2].outline = box({50, 50}, {250, 200});
+  steps[2].label = QStringLiteral("50, 50  200 × 150");
+  steps[2].pointer = {250, 200};
+  // steps[3]: nothing, as after the release
+
+  gui::DragView before;
+  for (const gui::DragView& view : steps) {
+    SCOPED_TRACE(view.label.toStdString());
+    spy.painted = QRegion();
+    gui::SetPictureDragView(kPictureControl, view);
+    EXPECT_EQ(gui::PictureDragView(kPictureControl), view);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(spy.painted.isEmpty());
+    EXPECT_EQ(spy.painted - reach(before) - reach(view), QRegion());
+    before = view;
+  }
+  control->removeEventFilter(&spy);
+  EXPECT_EQ(control->grab().toImage(), plain);
+  for (quint32 pixel : shown.pixels) ASSERT_EQ(pixel, 0xFF808080u);
+}
+
+// An outline whose area will cover no pixel is drawn dashed in red; any other in black.
+TEST_F(PictureControlTest, AnOutlineThatCoversNothingIsDashedRed) {
+  SharedPicture shown(200, 150);
+  QWidget* control = shown.control;
+  for (bool coversNothing : {false, true}) {
+    SCOPED_TRACE(coversNothing);
+    gui::Outline outline;
+    outline.shape = gui::Outline::kBox;
+    outline.corner = {100, 80};
+    outline.farCorner = {20, 20};
+    outline.coversNothing = coversNothing;
+    gui::SetPictureOutline(kPictureControl, outline);
+    const QImage now = control->grab().toImage();
+    int red = 0, black = 0;
+    for (int x = 20; x <= 100; ++x) {
+      for (int y : {20, 80}) {
+        red += now.pixel(x, y) == qRgb(220, 0, 0);
+        black += now.pixel(x, y) == qRgb(0, 0, 0);
+      }
+    }
+    EXPECT_EQ(red > 0, coversNothing);
+    EXPECT_EQ(black > 0, !coversNothing);
+    if (coversNothing) {
+      EXPECT_LT(red, 2 * 81) << "dashed, not solid";
+    }
+  }
+}
+
+// Behind a transparent picture a checkerboard of two greys shows, on screen only.
+TEST_F(PictureControlTest, TransparentPixelsShowACheckerboard) {
+  QImage picture(8, 8, QImage::Format_ARGB32);
+  picture.fill(Qt::transparent);
+  picture.setPixel(7, 7, qRgba(255, 0, 0, 255));
+  gui::CreatePictureControl(kPictureControl, 300, 10, 0, 0);
+  gui::SetPicture(kPictureControl, picture);
+  const QImage now = gui::ControlWidget(kPictureControl)->grab().toImage();
+  const QRgb light = now.pixel(0, 0), dark = now.pixel(4, 0);
+  EXPECT_NE(light, dark);
+  for (QRgb grey : {light, dark}) {
+    EXPECT_EQ(qRed(grey), qGreen(grey));
+    EXPECT_EQ(qGreen(grey), qBlue(grey));
+  }
+  EXPECT_EQ(now.pixel(3, 3), light);
+  EXPECT_EQ(now.pixel(0, 4), dark);
+  EXPECT_EQ(now.pixel(4, 4), light);
+  EXPECT_EQ(now.pixel(7, 7), qRgb(255, 0, 0));
+  EXPECT_EQ(picture.pixel(0, 0), qRgba(0, 0, 0, 0)) << "the picture's pixels stay as they are";
 }
 
 }  // namespace

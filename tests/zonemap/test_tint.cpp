@@ -67,7 +67,6 @@ TEST_P(Regions, TintExactlyThePixelsInsideOnce) {
   for (auto [x, y] : expected) ASSERT_EQ(picture.row(y)[x], 0xFF8C8C8Cu) << x << "," << y;
 }
 
-
 INSTANTIATE_TEST_SUITE_P(
     Tint, Regions,
     ::testing::Values(
@@ -105,13 +104,34 @@ TEST(Tint, ChannelsClampBetweenOneAnd255) {
     std::fill_n(picture.pixels.get(), 9, imaging::Argb(0x42, c.from, c.from, c.from));
     const ZonemapArea box = Box(0, 0, 2, 2);  // covers (1, 1) only
     zonemap::TintAreas(picture, {&box}, c.amount);
-    EXPECT_EQ(picture.row(1)[1], imaging::Argb(0x42, c.to, c.to, c.to))
+    EXPECT_EQ(picture.row(1)[1], imaging::Argb(zonemap::kTintedAlpha, c.to, c.to, c.to))
         << c.amount << " on " << int(c.from);
     EXPECT_EQ(picture.row(0)[0], imaging::Argb(0x42, c.from, c.from, c.from));
   }
 }
 
-// Long runs go through the vectorised path: every channel value, every amount, alpha kept.
+// A tinted pixel is at least half opaque, so that an area shows over transparent pixels; a
+// more opaque one keeps its alpha. Short and long runs take different paths.
+TEST(Tint, AlphaRisesToTheTintedFloorOnly) {
+  const std::pair<std::uint32_t, std::uint32_t> cases[] = {
+      {0x00, 0x80}, {0x01, 0x80}, {0x7F, 0x80}, {0x80, 0x80}, {0x81, 0x81}, {0xFF, 0xFF}};
+  for (const auto& [from, to] : cases) {
+    for (int width : {3, 40}) {
+      imaging::Picture picture = *imaging::AllocatePicture(width, 3, true);
+      std::fill_n(picture.pixels.get(), 3 * width, imaging::Argb(from, 10, 20, 30));
+      const ZonemapArea box = Box(-1, 0, width + 1, 2);  // row 1, every column
+      zonemap::TintAreas(picture, {&box}, 40);
+      for (int x = 0; x < width; ++x) {
+        ASSERT_EQ(picture.row(1)[x], imaging::Argb(to, 50, 60, 70))
+            << "alpha " << from << ", width " << width << ", column " << x;
+        ASSERT_EQ(picture.row(0)[x], imaging::Argb(from, 10, 20, 30));
+      }
+    }
+  }
+}
+
+// Long runs go through the vectorised path: every channel value, every amount, alpha kept
+// from the floor up.
 TEST(Tint, LongRunsFollowTheSameRule) {
   for (int amount : {40, -40, 0}) {
     imaging::Picture picture = *imaging::AllocatePicture(259, 1, true);
@@ -124,7 +144,7 @@ TEST(Tint, LongRunsFollowTheSameRule) {
     zonemap::TintAreas(picture, {&box}, amount);
     for (int x = 0; x < 259; ++x) {
       const std::uint32_t was = before[std::size_t(x)], now = picture.row(0)[x];
-      ASSERT_EQ(now >> 24, was >> 24);
+      ASSERT_EQ(now >> 24, std::max(was >> 24, zonemap::kTintedAlpha));
       for (int shift : {0, 8, 16}) {
         const int channel = int((was >> shift) & 0xFF);
         ASSERT_EQ(int((now >> shift) & 0xFF), std::clamp(channel + amount, 1, 255))

@@ -19,9 +19,9 @@ namespace zonemap {
 int TintAmount(std::int32_t tint);
 
 // Adds `amount` to red, green and blue of every pixel that lies inside at least one of the
-// areas, once, clamping each channel to 1..255. Only each area's bounding rectangle, clipped
-// to the picture, is walked; no pixel outside an area is written. Returns rectangles that
-// together hold every pixel written, one per area that wrote any.
+// areas, once, clamping each channel to 1..255 (and alpha to kTintedAlpha at least). Only each
+// area's bounding rectangle, clipped to the picture, is walked; no pixel outside an area is
+// written. Returns rectangles that together hold every pixel written, one per area that wrote any.
 std::vector<QRect> TintAreas(imaging::Picture& picture,
                              const std::vector<const ZonemapArea*>& areas, int amount);
 // The same, writing only pixels inside `clip`.
@@ -35,9 +35,13 @@ std::vector<QRect> TintAreas(imaging::Picture& picture,
                              const std::vector<const ZonemapArea*>& areas, int amount,
                              const QRect& clip, const BeforeTint& before);
 
+// The least alpha a tinted pixel keeps, so that an area over transparent pixels shows.
+inline constexpr std::uint32_t kTintedAlpha = 0x80;
+
 // Tints `count` pixels in a row: red, green and blue move by `amount`, clamped to 1..255,
-// alpha stays. TintRun takes the first of the vector paths this processor runs, or
-// TintRunPortable, which gives the same pixels in plain C++, where there is none.
+// alpha rises to kTintedAlpha where it is lower. TintRun takes the first of the vector paths this
+// processor runs, or TintRunPortable, which gives the same pixels in plain C++, where there is
+// none.
 using TintRunFunction = void (*)(std::uint32_t* pixels, std::int64_t count, int amount);
 void TintRun(std::uint32_t* pixels, std::int64_t count, int amount);
 void TintRunPortable(std::uint32_t* pixels, std::int64_t count, int amount);

@@ -8,6 +8,7 @@
 #include "app/control_numbers.h"
 #include "gui/gui.h"
 #include "imaging/loader.h"
+#include "zonemap/internal/tint.h"
 
 namespace soak {
 namespace {
@@ -48,7 +49,8 @@ RefPtr References::OfBytes(const QByteArray& bytes) {
 
 std::uint32_t Brighten(std::uint32_t p) {
   const auto c = [](std::uint32_t v) { return std::uint32_t(std::clamp(int(v) + 40, 1, 255)); };
-  return (p & 0xFF000000u) | c((p >> 16) & 0xFF) << 16 | c((p >> 8) & 0xFF) << 8 | c(p & 0xFF);
+  return std::max(p >> 24, zonemap::kTintedAlpha) << 24 | c((p >> 16) & 0xFF) << 16 |
+         c((p >> 8) & 0xFF) << 8 | c(p & 0xFF);
 }
 
 std::int32_t RoundedDistance(std::int64_t dx, std::int64_t dy) {
