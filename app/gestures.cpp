@@ -89,7 +89,7 @@ void Create(EditorState& state, QPoint release) {
     area.type = kZonemapCircle;
     area.radius = Radius(state.press, release);
   }
-  CodeEditor_AppendLine(code, CodeLine_Build(state.gadgetName, state.areaIdText, area));
+  AreaLines::Of(code)->Append(CodeLine_Build(state.gadgetName, state.areaIdText, area));
   ZonemapGadget_AddArea(kPictureControl, kAreaId, area.x, area.y, area.width, area.height,
                         area.type, area.radius);
 }
@@ -99,15 +99,15 @@ void Move(EditorState& state, QPoint release) {
   ZonemapArea& area = *state.selected;
   ZonemapGadget_MoveArea(&area, Shift(area.x, release.x() - state.press.x()),
                          Shift(area.y, release.y() - state.press.y()));
-  CodeEditor_ReplaceLine(gui::CodeEditorWidget(kCodeEditor), state.lineBase + state.selectedIndex,
-                         CodeLine_Build(state.gadgetName, state.areaIdText, area));
+  AreaLines::Of(gui::CodeEditorWidget(kCodeEditor))
+      ->Replace(state.selectedIndex, CodeLine_Build(state.gadgetName, state.areaIdText, area));
 }
 
 void Delete(EditorState& state) {
   if (!state.selected) return;
   ZonemapGadget_DeleteArea(state.selected);
   state.selected = nullptr;
-  CodeEditor_RemoveLine(gui::CodeEditorWidget(kCodeEditor), state.lineBase + state.selectedIndex);
+  AreaLines::Of(gui::CodeEditorWidget(kCodeEditor))->Remove(state.selectedIndex);
 }
 
 void HandleRelease(EditorState& state, QPoint cursor) {

@@ -46,9 +46,11 @@ void Soak::CheckState() {
   if (!model_.dragging && gui::PictureOutline(kPictureControl) != gui::Outline{})
     return Violation("an outline is shown without a gesture");
   if (model_.edited) return;
-  if (state_.lineBase != model_.prefixLines)
-    return Violation("the line base is " + std::to_string(state_.lineBase) + ", expected " +
-                     std::to_string(model_.prefixLines));
+  for (int k = 0; k < int(model_.areas.size()); ++k) {
+    if (AreaLines::Of(code_)->Line(k) != model_.prefixLines + k)
+      return Violation("area " + std::to_string(k) + " is not paired with line " +
+                       std::to_string(model_.prefixLines + k));
+  }
   const int lines = CodeEditor_LineCount(code_);
   if (lines != model_.prefixLines + int(model_.areas.size()))
     return Violation("the editor holds " + std::to_string(lines) + " lines for " +
