@@ -775,3 +775,43 @@ INSTANTIATE_TEST_SUITE_P(
         FollowCase{"broken_at_start_move", kOne, kYBrokenAtStart, kAsIs, 'Y', true, "X||Y'|Z"},
         FollowCase{"broken_at_start_delete", kOne, kYBrokenAtStart, kAsIs, 'Y', false, "X||Z"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every program edit is one undo step of its own, and so is each run of the user's typing
+// before or after it: the steps come back one by one, and go forward again the same way.
+TEST_F(Gestures, EachProgramEditIsOneUndoStep) {
+  QPlainTextEdit* code = gui::CodeEditorWidget(editor::kCodeEditor);
+  const auto typeAtEnd = [code](const char* text) {
+    QTest::keyClick(code, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(code, text);
+  };
+  const QString x = "ZonemapGadget_AddArea(#AreaGadget,#AreaID,10,10,10,10)";
+  const QString y = "ZonemapGadget_AddArea(#AreaGadget,#AreaID,30,30,10,10)";
+  const QString moved = "ZonemapGadget_AddArea(#AreaGadget,#AreaID,11,12,10,10)";
+  Drag(10, 10, 20, 20);
+  typeAtEnd("abc");
+  Drag(30, 30, 40, 40);
+  typeAtEnd("def");
+  Mode(editor::kMoveOption);
+  Drag(15, 15, 16, 17);
+  typeAtEnd("gh");
+  DeleteAt(35, 35);
+  const QStringList history = {
+      moved,                       // the delete
+      moved + "\n" + y + "defgh",  // the typing "gh"
+      moved + "\n" + y + "def",    // the move
+      x + "abc\n" + y + "def",     // the typing "def"
+      x + "abc\n" + y,             // the second box
+      x + "abc",                   // the typing "abc"
+      x,                           // the first box
+      "",
+  };
+  for (qsizetype i = 1; i < history.size(); ++i) {
+    QTest::keyClick(code, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Text(), history[i]) << "undo " << i;
+  }
+  EXPECT_FALSE(code->document()->isUndoAvailable());
+  for (qsizetype i = history.size() - 2; i >= 0; --i) {
+    QTest::keyClick(code, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Text(), history[i]) << "redo to " << i;
+  }
+}
