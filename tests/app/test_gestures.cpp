@@ -492,8 +492,6 @@ INSTANTIATE_TEST_SUITE_P(
                                 std::nullopt, kSecond}),
     [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
-
 // Each area's line is the line written for it, wherever the user's edits in the code editor
 // moved it: a move rewrites and a delete removes that line and no other, also after a second
 // picture was loaded. Texts are written as lines joined by '|': P and Q are the lines of an
@@ -775,3 +773,5 @@ TEST_F(Gestures, EachProgramEditIsOneUndoStep) {
     EXPECT_EQ(Text(), history[i]) << "redo to " << i;
   }
 }
+
+}  // namespace
