@@ -21,9 +21,6 @@ struct EditorState {
   QPoint press;  // where the open gesture began, in picture coordinates
   ZonemapArea* selected = nullptr;
   std::int32_t selectedIndex = -1;
-  // Lines the code editor held when the current picture was loaded: area i of this picture
-  // pairs with line lineBase + i, so earlier pictures' lines are never rewritten or removed.
-  int lineBase = 0;
 
   // Ends any open gesture, forgetting the selected area.
   void endGesture() {

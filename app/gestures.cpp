@@ -60,8 +60,8 @@ void HandlePress(EditorState& state, QPoint cursor) {
 }
 
 void Create(EditorState& state, const ZonemapArea& area) {
-  CodeEditor_AppendLine(gui::CodeEditorWidget(kCodeEditor),
-                        CodeLine_Build(state.gadgetName, state.areaIdText, area));
+  AreaLines::Of(gui::CodeEditorWidget(kCodeEditor))
+      ->Append(CodeLine_Build(state.gadgetName, state.areaIdText, area));
   ZonemapGadget_AddArea(kPictureControl, kAreaId, area.x, area.y, area.width, area.height,
                         area.type, area.radius);
 }
@@ -70,15 +70,15 @@ void Create(EditorState& state, const ZonemapArea& area) {
 void Move(EditorState& state, const ZonemapArea& moved) {
   if (!state.selected) return;
   ZonemapGadget_MoveArea(state.selected, moved.x, moved.y);
-  CodeEditor_ReplaceLine(gui::CodeEditorWidget(kCodeEditor), state.lineBase + state.selectedIndex,
-                         CodeLine_Build(state.gadgetName, state.areaIdText, moved));
+  AreaLines::Of(gui::CodeEditorWidget(kCodeEditor))
+      ->Replace(state.selectedIndex, CodeLine_Build(state.gadgetName, state.areaIdText, moved));
 }
 
 void Delete(EditorState& state) {
   if (!state.selected) return;
   ZonemapGadget_DeleteArea(state.selected);
   state.selected = nullptr;
-  CodeEditor_RemoveLine(gui::CodeEditorWidget(kCodeEditor), state.lineBase + state.selectedIndex);
+  AreaLines::Of(gui::CodeEditorWidget(kCodeEditor))->Remove(state.selectedIndex);
 }
 
 void HandleRelease(EditorState& state, QPoint cursor) {

@@ -1,6 +1,7 @@
 #include "app/load_picture.h"
 
 #include <QFile>
+#include <QPlainTextEdit>
 
 #include "app/code_lines.h"
 #include "app/control_numbers.h"
@@ -29,6 +30,8 @@ void Editor_ClosePicture(EditorState& state) {
   // The areas go with the old control; a gesture still open would name one of them.
   state.endGesture();
   ZonemapGadget_Free(kPictureControl);
+  // Their lines stay in the code editor as the user's.
+  if (QPlainTextEdit* code = gui::CodeEditorWidget(kCodeEditor)) AreaLines::Of(code)->Clear();
 }
 
 QString Editor_AskGadgetName() {
@@ -38,7 +41,6 @@ QString Editor_AskGadgetName() {
 
 void Editor_ShowPicture(EditorState& state, const std::string& path, const QString& gadgetName) {
   state.gadgetName = gadgetName;
-  state.lineBase = CodeEditor_LineCount(gui::CodeEditorWidget(kCodeEditor));
   ZonemapGadget(kPictureControl, kPictureX, kPictureY, 0, 0, path, 1, 0);
 }
 

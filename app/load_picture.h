@@ -20,12 +20,11 @@ void Editor_LoadPicture(EditorState& state);
 
 // The open-file dialog; the empty text when it was cancelled.
 QString Editor_AskPictureFile();
-// Ends any open gesture and frees picture control 18 with its areas.
+// Ends any open gesture and frees picture control 18 with its areas; their code lines stay.
 void Editor_ClosePicture(EditorState& state);
 // The gadget-name prompt; the empty text for Escape.
 QString Editor_AskGadgetName();
-// Shows the file as picture control 18 under this gadget name. Earlier pictures' lines stay
-// in the code editor; the new picture's areas pair with the lines after them.
+// Shows the file as picture control 18 under this gadget name.
 void Editor_ShowPicture(EditorState& state, const std::string& path, const QString& gadgetName);
 
 }  // namespace editor

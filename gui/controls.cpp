@@ -123,7 +123,7 @@ void FreeControl(int number) {
   detail::Registry& state = detail::State();
   auto it = state.controls.find(number);
   if (it == state.controls.end()) return;
-  delete it->second.widget.data();
+  detail::DestroyWidget(it->second.widget.data());
   state.controls.erase(it);
 }
 

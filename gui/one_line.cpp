@@ -1,5 +1,7 @@
 #include "gui/one_line.h"
 
+#include <limits>
+
 #include <QLineEdit>
 #include <QValidator>
 
@@ -33,11 +35,12 @@ class OneLineValidator : public QValidator {
 }  // namespace
 
 bool IsLineBreak(char16_t c) {
-  return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == u'\u0085' ||
-         c == u'\u2028' || c == u'\u2029';
+  return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == u'\u0085' || c == u'\u2028' ||
+         c == u'\u2029';
 }
 
 void KeepOneLine(QLineEdit* field) {
+  field->setMaxLength(std::numeric_limits<int>::max());
   field->setValidator(new OneLineValidator(field));
 }
 

@@ -9,7 +9,8 @@ namespace gui::detail {
 // U+2028 or U+2029.
 bool IsLineBreak(char16_t c);
 
-// From now on every text that enters `field` is cut at its first line break.
+// From now on every text that enters `field` is cut at its first line break, and nowhere
+// else: the field takes a line of any length (Qt's own limit is 32,767 characters).
 void KeepOneLine(QLineEdit* field);
 
 }  // namespace gui::detail

@@ -44,6 +44,12 @@ QPoint ClientCursorNow() {
   return ClientCursor(QPointF(QCursor::pos()));
 }
 
+void DestroyWidget(QWidget* widget) {
+  if (!widget) return;
+  widget->hide();
+  delete widget;
+}
+
 void PushEvent(const Event& event) {
   State().queue.push_back(event);
 }

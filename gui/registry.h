@@ -69,6 +69,12 @@ void PushControlEvent(const QWidget* control, int type, const QPoint& cursor);
 // Queues a mouse move, in place of a move that is still waiting at the queue's end.
 void PushMouseMove(const QPoint& cursor);
 
+// Hides a window or control, then deletes it. The window system keeps the native window that
+// got the latest mouse press, while the button is held, until that window or one around it is
+// hidden; deleting it unhidden leaves that reference dangling, and hiding its top-level window
+// later follows it. Null does nothing.
+void DestroyWidget(QWidget* widget);
+
 // Installs the application-wide filter that turns left-button releases into events.
 void InstallReleaseFilter();
 

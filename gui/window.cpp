@@ -1,8 +1,8 @@
 // The application object, top-level windows and the final clean-up.
 
 #include <QApplication>
-#include <QSettings>
 #include <QCloseEvent>
+#include <QSettings>
 #include <QWidget>
 
 #include "gui/fixed_frame.h"
@@ -49,10 +49,11 @@ void Init(int& argc, char** argv) {
 
 void Shutdown() {
   detail::Registry& state = detail::State();
-  for (auto& [number, control] : state.controls) delete control.widget.data();
-  state.controls.clear();
-  for (auto& [number, window] : state.windows) delete window.data();
+  // Windows first: each takes its controls with it, hidden together.
+  for (auto& [number, window] : state.windows) detail::DestroyWidget(window.data());
   state.windows.clear();
+  for (auto& [number, control] : state.controls) detail::DestroyWidget(control.widget.data());
+  state.controls.clear();
   state.currentWindow = nullptr;
   state.openGroup = nullptr;
   state.queue.clear();

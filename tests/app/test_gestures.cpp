@@ -1,8 +1,10 @@
 // The event loop's three gestures, fed with events as the GUI layer reports them.
 #include <QBuffer>
+#include <QTest>
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "imaging/store.h"
@@ -684,5 +686,287 @@ INSTANTIATE_TEST_SUITE_P(
                                 },
                                 std::nullopt, kSecond}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Each area's line is the line written for it, wherever the user's edits in the code editor
+// moved it: a move rewrites and a delete removes that line and no other, also after a second
+// picture was loaded. Texts are written as lines joined by '|': P and Q are the lines of an
+// earlier picture's two areas, X, Y and Z those of the current picture's three, Y' and Z' their
+// lines after a move by (1, 2), and "Y<10" and "Y>10" the parts of Y before and from its
+// tenth character. Any other piece is a line as the user typed it.
+enum class Fixture { kOnePicture, kSecondPicture };
+enum class Undo { kNone, kUndone, kRedone };
+
+struct FollowCase {
+  const char* name;
+  Fixture fixture;
+  // The user's edit, in keys; `line` is the index of area Y's line before it.
+  std::function<void(QPlainTextEdit* code, int line)> edit;
+  Undo undo;
+  char area;  // 'Y' or 'Z'
+  bool move;  // otherwise delete
+  const char* after;
+};
+
+void PrintTo(const FollowCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class LinesFollowTheirAreas : public app_test::EditorTest,
+                              public ::testing::WithParamInterface<FollowCase> {
+ protected:
+  static QString Box(const char* gadget, int x, int y) {
+    return QStringLiteral("ZonemapGadget_AddArea(%1,i,%2,%3,10,10)").arg(gadget).arg(x).arg(y);
+  }
+  static QString Expand(const QString& pieces) {
+    const std::map<QString, QString> lines = {{"P", Box("g1", 10, 10)},
+                                              {"Q", Box("g1", 30, 30)},
+                                              {"X", Box("g", 10, 10)},
+                                              {"Y", Box("g", 30, 30)},
+                                              {"Z", Box("g", 50, 50)},
+                                              {"Y'", Box("g", 31, 32)},
+                                              {"Z'", Box("g", 51, 52)},
+                                              {"Y<10", Box("g", 30, 30).left(10)},
+                                              {"Y>10", Box("g", 30, 30).mid(10)},
+                                              {"XY", Box("g", 10, 10) + Box("g", 30, 30)}};
+    QStringList text;
+    for (const QString& piece : pieces.split(u'|')) {
+      const auto it = lines.find(piece);
+      text << (it == lines.end() ? piece : it->second);
+    }
+    return text.join(u'\n');
+  }
+  void ThreeBoxes() {
+    gui::SetControlText(editor::kAreaIdField, "i");
+    Drag(10, 10, 20, 20);
+    Drag(30, 30, 40, 40);
+    Drag(50, 50, 60, 60);
+  }
+};
+
+// Keys into the code editor: the caret to the start of line `line`, and typing.
+void ToLine(QPlainTextEdit* code, int line) {
+  QTest::keyClick(code, Qt::Key_Home, Qt::ControlModifier);
+  for (int i = 0; i < line; ++i) QTest::keyClick(code, Qt::Key_Down);
+  QTest::keyClick(code, Qt::Key_Home);
+}
+void Type(QPlainTextEdit* code, const char* text) {
+  QTest::keyClicks(code, text);
+}
+void Keys(QPlainTextEdit* code, std::initializer_list<Qt::Key> keys,
+          Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  for (Qt::Key key : keys) QTest::keyClick(code, key, modifiers);
+}
+
+TEST_P(LinesFollowTheirAreas, AGestureChangesItsAreasLineAlone) {
+  const FollowCase& c = GetParam();
+  if (c.fixture == Fixture::kSecondPicture) {
+    ShowPicture("g1");
+    gui::SetControlText(editor::kAreaIdField, "i");
+    Drag(10, 10, 20, 20);
+    Drag(30, 30, 40, 40);
+    drivers::ShowPicture(state_, WritePicture("second.bmp"), "g");
+  } else {
+    ShowPicture("g");
+  }
+  ThreeBoxes();
+  QPlainTextEdit* code = gui::CodeEditorWidget(editor::kCodeEditor);
+  const QString before = Text();
+  c.edit(code, c.fixture == Fixture::kSecondPicture ? 3 : 1);
+  const QString edited = Text();
+  if (c.undo != Undo::kNone) {
+    int steps = 0;
+    while (Text() != before && steps < 10) {
+      QTest::keyClick(code, Qt::Key_Z, Qt::ControlModifier);
+      ++steps;
+    }
+    ASSERT_EQ(Text(), before) << "the edit did not undo";
+    if (c.undo == Undo::kRedone) {
+      for (int i = 0; i < steps; ++i)
+        QTest::keyClick(code, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+      ASSERT_EQ(Text(), edited) << "the edit did not redo";
+    }
+  }
+  const int y = c.area == 'Y' ? 35 : 55;
+  if (c.move) {
+    Mode(editor::kMoveOption);
+    Drag(y, y, y + 1, y + 2);
+  } else {
+    DeleteAt(y, y);
+  }
+  EXPECT_EQ(Text(), Expand(c.after));
+  // The area itself moves or goes in every case.
+  ASSERT_EQ(Areas().size(), c.move ? 3u : 2u);
+  if (c.move) EXPECT_EQ(Areas()[c.area == 'Y' ? 1 : 2].y, y - 5 + 2);
+}
+
+const auto kNoEdit = [](QPlainTextEdit*, int) {};
+// "// top" typed before the first line, then Return.
+const auto kTypedAtTop = [](QPlainTextEdit* code, int) {
+  ToLine(code, 0);
+  Type(code, "// top");
+  Keys(code, {Qt::Key_Return});
+};
+// Return at the start of Y's line, then "// mid" on the new empty line above it.
+const auto kTypedAboveY = [](QPlainTextEdit* code, int line) {
+  ToLine(code, line);
+  Keys(code, {Qt::Key_Return, Qt::Key_Up});
+  Type(code, "// mid");
+};
+const auto kTypedAtEnd = [](QPlainTextEdit* code, int) {
+  QTest::keyClick(code, Qt::Key_End, Qt::ControlModifier);
+  Keys(code, {Qt::Key_Return});
+  Type(code, "// end");
+};
+// The two lines before the current picture's, selected with their line breaks and deleted.
+const auto kEarlierDeleted = [](QPlainTextEdit* code, int) {
+  ToLine(code, 0);
+  Keys(code, {Qt::Key_Down, Qt::Key_Down}, Qt::ShiftModifier);
+  Keys(code, {Qt::Key_Delete});
+};
+const auto kYEdited = [](QPlainTextEdit* code, int line) {
+  ToLine(code, line);
+  for (int i = 0; i < 10; ++i) QTest::keyClick(code, Qt::Key_Right);
+  Type(code, "ab");
+  Keys(code, {Qt::Key_Backspace});
+};
+const auto kYDeleted = [](QPlainTextEdit* code, int line) {
+  ToLine(code, line);
+  Keys(code, {Qt::Key_Down}, Qt::ShiftModifier);
+  Keys(code, {Qt::Key_Delete});
+};
+const auto kYBroken = [](QPlainTextEdit* code, int line) {
+  ToLine(code, line);
+  for (int i = 0; i < 10; ++i) QTest::keyClick(code, Qt::Key_Right);
+  Keys(code, {Qt::Key_Return});
+};
+const auto kYBrokenAtStart = [](QPlainTextEdit* code, int line) {
+  ToLine(code, line);
+  Keys(code, {Qt::Key_Return});
+};
+// Backspace at the start of Y's line joins it to X's.
+const auto kYJoined = [](QPlainTextEdit* code, int line) {
+  ToLine(code, line);
+  Keys(code, {Qt::Key_Backspace});
+};
+// The creation of Z taken back, and brought back.
+const auto kZUndone = [](QPlainTextEdit* code, int) {
+  QTest::keyClick(code, Qt::Key_Z, Qt::ControlModifier);
+};
+const auto kZRedone = [](QPlainTextEdit* code, int) {
+  QTest::keyClick(code, Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(code, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+};
+
+constexpr Fixture kOne = Fixture::kOnePicture, kTwo = Fixture::kSecondPicture;
+constexpr Undo kAsIs = Undo::kNone, kUndone = Undo::kUndone, kRedone = Undo::kRedone;
+
+INSTANTIATE_TEST_SUITE_P(
+    Gestures, LinesFollowTheirAreas,
+    ::testing::Values(
+        FollowCase{"no_edit_move", kOne, kNoEdit, kAsIs, 'Y', true, "X|Y'|Z"},
+        FollowCase{"no_edit_delete", kOne, kNoEdit, kAsIs, 'Y', false, "X|Z"},
+        FollowCase{"second_no_edit_move", kTwo, kNoEdit, kAsIs, 'Y', true, "P|Q|X|Y'|Z"},
+        FollowCase{"second_no_edit_delete", kTwo, kNoEdit, kAsIs, 'Y', false, "P|Q|X|Z"},
+
+        FollowCase{"top_move", kOne, kTypedAtTop, kAsIs, 'Y', true, "// top|X|Y'|Z"},
+        FollowCase{"top_delete", kOne, kTypedAtTop, kAsIs, 'Y', false, "// top|X|Z"},
+        FollowCase{"second_top_move", kTwo, kTypedAtTop, kAsIs, 'Y', true, "// top|P|Q|X|Y'|Z"},
+        FollowCase{"second_top_delete", kTwo, kTypedAtTop, kAsIs, 'Z', false, "// top|P|Q|X|Y"},
+        FollowCase{"top_undone_move", kOne, kTypedAtTop, kUndone, 'Y', true, "X|Y'|Z"},
+        FollowCase{"top_redone_delete", kOne, kTypedAtTop, kRedone, 'Y', false, "// top|X|Z"},
+
+        FollowCase{"middle_move", kOne, kTypedAboveY, kAsIs, 'Y', true, "X|// mid|Y'|Z"},
+        FollowCase{"middle_delete", kOne, kTypedAboveY, kAsIs, 'Y', false, "X|// mid|Z"},
+        FollowCase{"second_middle_move", kTwo, kTypedAboveY, kAsIs, 'Z', true, "P|Q|X|// mid|Y|Z'"},
+        FollowCase{"middle_undone_delete", kOne, kTypedAboveY, kUndone, 'Y', false, "X|Z"},
+        FollowCase{"middle_redone_move", kOne, kTypedAboveY, kRedone, 'Y', true, "X|// mid|Y'|Z"},
+
+        FollowCase{"end_move", kOne, kTypedAtEnd, kAsIs, 'Z', true, "X|Y|Z'|// end"},
+        FollowCase{"end_delete", kOne, kTypedAtEnd, kAsIs, 'Z', false, "X|Y|// end"},
+        FollowCase{"second_end_delete", kTwo, kTypedAtEnd, kAsIs, 'Y', false, "P|Q|X|Z|// end"},
+        FollowCase{"end_undone_move", kOne, kTypedAtEnd, kUndone, 'Z', true, "X|Y|Z'"},
+        FollowCase{"end_redone_delete", kOne, kTypedAtEnd, kRedone, 'Z', false, "X|Y|// end"},
+
+        FollowCase{"earlier_deleted_move", kTwo, kEarlierDeleted, kAsIs, 'Y', true, "X|Y'|Z"},
+        FollowCase{"earlier_deleted_delete", kTwo, kEarlierDeleted, kAsIs, 'Y', false, "X|Z"},
+        FollowCase{"earlier_deleted_undone_move", kTwo, kEarlierDeleted, kUndone, 'Y', true,
+                   "P|Q|X|Y'|Z"},
+        FollowCase{"earlier_deleted_redone_delete", kTwo, kEarlierDeleted, kRedone, 'Z', false,
+                   "X|Y"},
+
+        // An edit inside the area's line: a move writes the whole line anew.
+        FollowCase{"own_edited_move", kOne, kYEdited, kAsIs, 'Y', true, "X|Y'|Z"},
+        FollowCase{"own_edited_delete", kOne, kYEdited, kAsIs, 'Y', false, "X|Z"},
+        FollowCase{"second_own_edited_move", kTwo, kYEdited, kAsIs, 'Y', true, "P|Q|X|Y'|Z"},
+        FollowCase{"own_edited_undone_move", kOne, kYEdited, kUndone, 'Y', true, "X|Y'|Z"},
+        FollowCase{"own_edited_redone_delete", kOne, kYEdited, kRedone, 'Y', false, "X|Z"},
+
+        // The area's line deleted: the area still moves or goes, and no text changes, also
+        // when the deletion is undone (the line is the user's from then on).
+        FollowCase{"own_deleted_move", kOne, kYDeleted, kAsIs, 'Y', true, "X|Z"},
+        FollowCase{"own_deleted_delete", kOne, kYDeleted, kAsIs, 'Y', false, "X|Z"},
+        FollowCase{"second_own_deleted_move", kTwo, kYDeleted, kAsIs, 'Y', true, "P|Q|X|Z"},
+        FollowCase{"own_deleted_undone_move", kOne, kYDeleted, kUndone, 'Y', true, "X|Y|Z"},
+        FollowCase{"own_deleted_undone_delete", kOne, kYDeleted, kUndone, 'Y', false, "X|Y|Z"},
+        FollowCase{"own_deleted_redone_move", kOne, kYDeleted, kRedone, 'Y', true, "X|Z"},
+        FollowCase{"own_deleted_other_moves", kOne, kYDeleted, kAsIs, 'Z', true, "X|Z'"},
+        // Joined to the line before: the joined line is X's.
+        FollowCase{"own_joined_move", kOne, kYJoined, kAsIs, 'Y', true, "XY|Z"},
+        FollowCase{"own_joined_delete", kOne, kYJoined, kAsIs, 'Y', false, "XY|Z"},
+        // The creation undone and redone: the line came back as the user's.
+        FollowCase{"creation_undone_move", kOne, kZUndone, kAsIs, 'Z', true, "X|Y"},
+        FollowCase{"creation_undone_delete", kOne, kZUndone, kAsIs, 'Z', false, "X|Y"},
+        FollowCase{"creation_redone_move", kOne, kZRedone, kAsIs, 'Z', true, "X|Y|Z"},
+
+        // A line break inside the area's line: the part with the line's first character
+        // stays the area's line.
+        FollowCase{"broken_move", kOne, kYBroken, kAsIs, 'Y', true, "X|Y'|Y>10|Z"},
+        FollowCase{"broken_delete", kOne, kYBroken, kAsIs, 'Y', false, "X|Y>10|Z"},
+        FollowCase{"second_broken_delete", kTwo, kYBroken, kAsIs, 'Y', false, "P|Q|X|Y>10|Z"},
+        FollowCase{"broken_undone_move", kOne, kYBroken, kUndone, 'Y', true, "X|Y'|Z"},
+        FollowCase{"broken_redone_delete", kOne, kYBroken, kRedone, 'Y', false, "X|Y>10|Z"},
+        FollowCase{"broken_at_start_move", kOne, kYBrokenAtStart, kAsIs, 'Y', true, "X||Y'|Z"},
+        FollowCase{"broken_at_start_delete", kOne, kYBrokenAtStart, kAsIs, 'Y', false, "X||Z"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every program edit is one undo step of its own, and so is each run of the user's typing
+// before or after it: the steps come back one by one, and go forward again the same way.
+TEST_F(Gestures, EachProgramEditIsOneUndoStep) {
+  QPlainTextEdit* code = gui::CodeEditorWidget(editor::kCodeEditor);
+  const auto typeAtEnd = [code](const char* text) {
+    QTest::keyClick(code, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(code, text);
+  };
+  const QString x = "ZonemapGadget_AddArea(#AreaGadget,#AreaID,10,10,10,10)";
+  const QString y = "ZonemapGadget_AddArea(#AreaGadget,#AreaID,30,30,10,10)";
+  const QString moved = "ZonemapGadget_AddArea(#AreaGadget,#AreaID,11,12,10,10)";
+  Drag(10, 10, 20, 20);
+  typeAtEnd("abc");
+  Drag(30, 30, 40, 40);
+  typeAtEnd("def");
+  Mode(editor::kMoveOption);
+  Drag(15, 15, 16, 17);
+  typeAtEnd("gh");
+  DeleteAt(35, 35);
+  const QStringList history = {
+      moved,                       // the delete
+      moved + "\n" + y + "defgh",  // the typing "gh"
+      moved + "\n" + y + "def",    // the move
+      x + "abc\n" + y + "def",     // the typing "def"
+      x + "abc\n" + y,             // the second box
+      x + "abc",                   // the typing "abc"
+      x,                           // the first box
+      "",
+  };
+  for (qsizetype i = 1; i < history.size(); ++i) {
+    QTest::keyClick(code, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Text(), history[i]) << "undo " << i;
+  }
+  EXPECT_FALSE(code->document()->isUndoAvailable());
+  for (qsizetype i = history.size() - 2; i >= 0; --i) {
+    QTest::keyClick(code, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Text(), history[i]) << "redo to " << i;
+  }
+}
 
 }  // namespace

@@ -170,6 +170,22 @@ TEST_F(LoadPicture, UnicodeAndLongPathsWork) {
   EXPECT_EQ(state_.gadgetName, "Ünïcode ☃");
 }
 
+// A pasted area ID and gadget name of any length reach the code line whole.
+TEST_F(LoadPicture, LongTextsReachTheLineWhole) {
+  QString gadget(100000, u'g'), id(100000, u'i');
+  gadget[99999] = u'G';
+  id[99999] = u'I';
+  gui_test::AnswerFileDialog(Image("a.bmp", 100, 100));
+  gui_test::AnswerPromptByPasting(gadget);
+  editor::Editor_LoadPicture(state_);
+  auto* field = gui::ControlWidget(editor::kAreaIdField);
+  QApplication::clipboard()->setText(id);
+  QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+  Drag(10, 10, 20, 20);
+  EXPECT_EQ(Lines(), QStringList{"ZonemapGadget_AddArea(" + gadget + "," + id + ",10,10,10,10)"});
+}
+
 // Texts pasted with line breaks into the prompt or the area ID field keep their first line,
 // so every area stays one code line and moving and deleting address the right ones.
 TEST_F(LoadPicture, LineBreaksInPastedTextsNeverSplitACodeLine) {

@@ -50,8 +50,8 @@ TEST_F(Soak, RandomEventsKeepTheEditorConsistent) {
   std::printf(
       "Soak: %llu events, seed %llu, 0 invariant violations, %.1f s (%llu areas created, %llu "
       "moved, %llu deleted, %llu gestures without effect, %llu loads, %llu cancelled, %llu "
-      "file changes (%llu during a gesture), %llu code edits, %llu full picture checks, %llu "
-      "painted checks)\n",
+      "file changes (%llu during a gesture), %llu code edits, %llu moves and deletes of an area "
+      "with its line and %llu of one without, %llu full picture checks, %llu painted checks)\n",
       static_cast<unsigned long long>(events), static_cast<unsigned long long>(seed), seconds,
       static_cast<unsigned long long>(stats_.creates),
       static_cast<unsigned long long>(stats_.moves),
@@ -61,6 +61,8 @@ TEST_F(Soak, RandomEventsKeepTheEditorConsistent) {
       static_cast<unsigned long long>(stats_.fileChanges),
       static_cast<unsigned long long>(stats_.fileRaces),
       static_cast<unsigned long long>(stats_.codeEdits),
+      static_cast<unsigned long long>(stats_.withLine),
+      static_cast<unsigned long long>(stats_.withoutLine),
       static_cast<unsigned long long>(stats_.fullPictureChecks),
       static_cast<unsigned long long>(stats_.paintChecks));
 }

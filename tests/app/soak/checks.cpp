@@ -45,10 +45,21 @@ void Soak::CheckState() {
     return Violation("the code editor holds a line break that is no line of its text");
   if (!model_.dragging && gui::PictureOutline(kPictureControl) != gui::Outline{})
     return Violation("an outline is shown without a gesture");
+  // No line belongs to two areas, and an area's line is the one its witness stands in.
+  std::vector<int> paired;
+  for (int k = 0; k < int(model_.areas.size()); ++k) {
+    const int line = AreaLines::Of(code_)->Line(k);
+    if (line < 0) continue;
+    if (std::find(paired.begin(), paired.end(), line) != paired.end())
+      return Violation("line " + std::to_string(line) + " belongs to two areas");
+    paired.push_back(line);
+  }
   if (model_.edited) return;
-  if (state_.lineBase != model_.prefixLines)
-    return Violation("the line base is " + std::to_string(state_.lineBase) + ", expected " +
-                     std::to_string(model_.prefixLines));
+  for (int k = 0; k < int(model_.areas.size()); ++k) {
+    if (AreaLines::Of(code_)->Line(k) != model_.prefixLines + k)
+      return Violation("area " + std::to_string(k) + " is not paired with line " +
+                       std::to_string(model_.prefixLines + k));
+  }
   const int lines = CodeEditor_LineCount(code_);
   if (lines != model_.prefixLines + int(model_.areas.size()))
     return Violation("the editor holds " + std::to_string(lines) + " lines for " +
@@ -56,6 +67,37 @@ void Soak::CheckState() {
                      std::to_string(model_.areas.size()) + " areas");
   if (code_->toPlainText() != model_.ExpectedText())
     return Violation("the code editor's text differs from the model");
+}
+
+void Soak::CheckGestureText(Outcome outcome, const QString& before, int line, int witness) {
+  const QString after = code_->toPlainText();
+  QStringList lines = before.split(u'\n');
+  QString expected = before;
+  switch (outcome) {
+    case Outcome::kCreated:
+      expected = (before.isEmpty() ? QString() : before + u'\n') + model_.areas.back().line;
+      break;
+    case Outcome::kMoved:
+    case Outcome::kDeleted:
+      if (line < 0) break;
+      if (line != witness)
+        return Violation("the area's line is " + std::to_string(line) +
+                         ", but the first character written for it stands in line " +
+                         std::to_string(witness));
+      if (line >= lines.size()) return Violation("the area's line is past the text's end");
+      if (outcome == Outcome::kDeleted) {
+        lines.removeAt(line);
+      } else {
+        lines[line] = model_.areas[std::size_t(model_.lastSelected)].line;
+      }
+      expected = lines.join(u'\n');
+      break;
+    case Outcome::kMissed:
+      break;
+  }
+  if (after != expected)
+    Violation("the gesture changed the code editor's text to \"" + after.toStdString() +
+              "\", expected \"" + expected.toStdString() + "\"");
 }
 
 // What the control should show: the untinted file content, with every current area

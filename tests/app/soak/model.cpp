@@ -138,6 +138,7 @@ Outcome Model::Release(QPoint cursor, References& references) {
   highlighted = true;
   pictureChanged = true;
   dragging = false;
+  lastSelected = selected;
   selected = -1;
   return outcome;
 }

@@ -78,6 +78,7 @@ struct Model {
   bool dragging = false;
   QPoint press;
   int selected = -1;
+  int lastSelected = -1;  // the area the latest release moved or deleted
   QString gadget;
   QString areaId = QStringLiteral("#AreaID");
   QString fieldText = QStringLiteral("#AreaID");

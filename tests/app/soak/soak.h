@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPoint>
 #include <QRect>
+#include <QTextCursor>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -69,6 +70,11 @@ class Soak : public app_test::FolderTest {
 
   // The checks against the model (checks.cpp).
   void CheckState();
+  // What a gesture's release did to the code editor's text, which held `before`: the area's
+  // own line written, rewritten or removed, or no change where it has none, and every other
+  // line as it was. `line` is the line the editor paired the selected area with at the
+  // release, `witness` the line its witness cursor stood in.
+  void CheckGestureText(Outcome outcome, const QString& before, int line, int witness);
   void CheckPicture();
   void CheckPainted(const std::vector<std::uint32_t>& expected);
   bool ShowsModel() const;
@@ -92,6 +98,10 @@ class Soak : public app_test::FolderTest {
   std::deque<std::string> trace_;
   QPlainTextEdit* code_ = nullptr;
   std::uint64_t pictureChecks_ = 0;
+  // One per area: a cursor that Qt itself carries through every edit, from the first
+  // character of the line written for the area. While that character stays, the line that
+  // holds it is the area's line, which the editor's own pairing must name.
+  std::vector<QTextCursor> witnesses_;
 
   // The mouse.
   bool held_ = false, heldOnPicture_ = false, loadWhileHeld_ = false;
@@ -104,7 +114,7 @@ class Soak : public app_test::FolderTest {
   struct Stats {
     std::uint64_t creates = 0, moves = 0, deletes = 0, misses = 0, loads = 0, loadsCancelled = 0,
                   fileChanges = 0, codeEdits = 0, fullPictureChecks = 0, paintChecks = 0,
-                  fileRaces = 0;
+                  fileRaces = 0, withLine = 0, withoutLine = 0;
   } stats_;
 };
 

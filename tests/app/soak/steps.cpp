@@ -3,10 +3,12 @@
 #include <QClipboard>
 #include <QFile>
 #include <QTest>
+#include <QTextBlock>
 #include <atomic>
 #include <cstdio>
 #include <thread>
 
+#include "app/code_lines.h"
 #include "app/gestures.h"
 #include "tests/app/soak/file_race.h"
 #include "tests/app/soak/picture_files.h"
@@ -66,6 +68,7 @@ void Soak::RunLoad(const gui::Event& event) {
   // The model of the load: the earlier lines stay, the areas and the gesture go.
   model_.Load(code_->toPlainText(), Generator::FirstLine(plan.prompt.value_or(QString())),
               plan.path, references_);
+  witnesses_.clear();
   const ZonemapControl* record = zonemap::Record(kPictureControl);
   if (record && record->file != QFile::encodeName(plan.path).toStdString())
     Violation("the control reads another file than the one chosen: " + record->file);
@@ -91,11 +94,34 @@ void Soak::Pump() {
       } else if (event.kind == gui::kLeftRelease) {
         ++seen_.releases;
         seen_.releaseCursor = event.cursor;
-        if (model_.dragging) Count(model_.Release(event.cursor, references_));
       } else if (event.kind == gui::kCloseRequest) {
         Violation("a close request arose");
       }
+      const bool completes = event.kind == gui::kLeftRelease && model_.dragging;
+      const QString before = completes ? code_->toPlainText() : QString();
+      const int selected = model_.selected;
+      const int line = completes && selected >= 0 ? AreaLines::Of(code_)->Line(selected) : -1;
+      const int witness =
+          completes && selected >= 0 ? witnesses_[std::size_t(selected)].blockNumber() : -1;
+      const Outcome outcome =
+          completes ? model_.Release(event.cursor, references_) : Outcome::kMissed;
+      if (completes) Count(outcome);
       if (!Editor_HandleEvent(state_, event)) Violation("the event handling asked to end the loop");
+      if (completes) {
+        if (outcome == Outcome::kCreated) {
+          witnesses_.emplace_back(code_->document()->lastBlock());
+        } else if (outcome == Outcome::kMoved || outcome == Outcome::kDeleted) {
+          ++(line >= 0 ? stats_.withLine : stats_.withoutLine);
+        }
+        CheckGestureText(outcome, before, line, witness);
+        if (outcome == Outcome::kDeleted) {
+          witnesses_.erase(witnesses_.begin() + selected);
+        } else if (outcome == Outcome::kMoved && line >= 0) {
+          // The line is written anew: its first character is the one to follow now.
+          witnesses_[std::size_t(selected)] =
+              QTextCursor(code_->document()->findBlockByNumber(line));
+        }
+      }
     }
     if (violation_.empty()) CheckState();
     if (!violation_.empty()) return;
@@ -352,7 +378,15 @@ void Soak::StepFileRace() {
 void Soak::StepCodeEdit() {
   const QString before = code_->toPlainText();
   std::string what;
-  switch (random_.Weighted({4, 2, 2, 1, 2, 2, 2, 1})) {
+  // The caret put into a random line, at a random column, as a click there would.
+  const auto caretInLine = [this](bool atStart) {
+    const QTextBlock block = code_->document()->findBlockByNumber(
+        random_.Uniform(0, code_->document()->blockCount() - 1));
+    QTextCursor cursor(block);
+    if (!atStart) cursor.setPosition(block.position() + random_.Uniform(0, block.length() - 1));
+    code_->setTextCursor(cursor);
+  };
+  switch (random_.Weighted({4, 2, 2, 1, 2, 2, 2, 1, 3, 2, 2, 1, 2})) {
     case 0: {
       // Key events that carry their text, as a keyboard layout with these keys gives them.
       for (int n = random_.Uniform(1, 8); n > 0; --n) {
@@ -392,10 +426,53 @@ void Soak::StepCodeEdit() {
                       Qt::ShiftModifier);
       what = "Shift+Return at the end";
       break;
-    default:
+    case 7:
       QApplication::clipboard()->setText(generator_.TextWithBreaks());
       QTest::keyClick(code_, Qt::Key_V, Qt::ControlModifier);
       what = "pasted lines";
+      break;
+    case 8: {
+      // Typing, a line break or a paste somewhere inside a line, its start included.
+      caretInLine(random_.Chance(0.3));
+      const int kind = random_.Weighted({3, 2, 1});
+      if (kind == 0) {
+        for (int n = random_.Uniform(1, 6); n > 0; --n)
+          QTest::sendKeyEvent(QTest::Click, code_, Qt::Key_unknown,
+                              QString(generator_.RandomChar()), Qt::NoModifier);
+      } else if (kind == 1) {
+        QTest::keyClick(code_, Qt::Key_Return);
+      } else {
+        QApplication::clipboard()->setText(generator_.TextWithBreaks());
+        QTest::keyClick(code_, Qt::Key_V, Qt::ControlModifier);
+      }
+      what = "edit inside a line";
+      break;
+    }
+    case 9:
+      // A whole line with its line break, or one or two lines' text.
+      caretInLine(true);
+      for (int n = random_.Uniform(1, 2); n > 0; --n)
+        QTest::keyClick(code_, random_.Chance(0.7) ? Qt::Key_Down : Qt::Key_End, Qt::ShiftModifier);
+      QTest::keyClick(code_, random_.Chance(0.5) ? Qt::Key_Delete : Qt::Key_Backspace);
+      what = "lines deleted";
+      break;
+    case 10:
+      caretInLine(true);
+      QTest::keyClick(code_, random_.Chance(0.5) ? Qt::Key_Backspace : Qt::Key_Delete);
+      what = "backspace or delete at a line's start";
+      break;
+    case 11:
+      // A selection across lines replaced by typing.
+      caretInLine(false);
+      QTest::keyClick(code_, Qt::Key_Down, Qt::ShiftModifier);
+      QTest::sendKeyEvent(QTest::Click, code_, Qt::Key_unknown, QString(generator_.RandomChar()),
+                          Qt::NoModifier);
+      what = "selection typed over";
+      break;
+    default:
+      for (int n = random_.Uniform(1, 3); n > 0; --n)
+        QTest::keyClick(code_, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+      what = "redo";
       break;
   }
   if (code_->toPlainText() != before) {
@@ -431,7 +508,7 @@ void Soak::Step() {
         return heldOnPicture_ ? StepKeyboardLoad() : StepRelease();
     }
   }
-  switch (random_.Weighted({46, 16, 2, 4, 1, 3, 6, 3, 1})) {
+  switch (random_.Weighted({46, 16, 2, 4, 1, 3, 6, 3, 1, 6})) {
     case 0:
       return StepPress();
     case 1:
@@ -448,8 +525,10 @@ void Soak::Step() {
       return StepText();
     case 7:
       return StepFile();
-    default:
+    case 8:
       return random_.Chance(0.3) ? StepCodeEdit() : StepText();
+    default:
+      return StepCodeEdit();
   }
 }
 
