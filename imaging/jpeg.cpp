@@ -10,7 +10,6 @@
 
 #include "imaging/decoders.h"
 #include "imaging/density.h"
-#include "imaging/prefault.h"
 
 namespace imaging {
 namespace {
@@ -142,7 +141,6 @@ DecodeResult DecodeJpeg(Bytes file) {
   if (!PlausibleDensity(pixels, file.size())) return Damaged();
   std::optional<Picture> picture = AllocatePicture(width, height, false);
   if (!picture) return Damaged();
-  const Prefault prefault(*picture);
   if (!ReadRows(d.get(), picture->pixels.get(), width, height)) return Damaged();
   if (d->cinfo.out_color_space == JCS_CMYK) CmykToArgb(*picture);
   return Decoded(std::move(*picture));

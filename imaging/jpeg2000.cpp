@@ -11,7 +11,6 @@
 #include "imaging/decoders.h"
 #include "imaging/density.h"
 #include "imaging/owned.h"
-#include "imaging/prefault.h"
 
 namespace imaging {
 namespace {
@@ -266,7 +265,6 @@ std::optional<Picture> ToPicture(const opj_image_t& image) {
   if (image.numcomps < 1 || image.numcomps > kMaxComponents) return std::nullopt;
   std::optional<Picture> picture = AllocatePicture(width, height, alpha);
   if (!picture) return std::nullopt;
-  const Prefault prefault(*picture);
 
   Plane planes[kMaxComponents];
   SampleScale scales[kMaxComponents];

@@ -12,7 +12,6 @@
 #include "imaging/argb_rows.h"
 #include "imaging/bytes.h"
 #include "imaging/decoders.h"
-#include "imaging/prefault.h"
 
 namespace imaging {
 namespace {
@@ -101,8 +100,7 @@ struct RowReader {
   std::size_t rowBytes = 0;
 };
 
-bool ReadPixels(png_structp png, png_infop info, Picture* picture, const RowReader& rows,
-                Prefault* prefault) {
+bool ReadPixels(png_structp png, png_infop info, Picture* picture, const RowReader& rows) {
   if (setjmp(png_jmpbuf(png))) return false;
   const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
@@ -115,7 +113,6 @@ bool ReadPixels(png_structp png, png_infop info, Picture* picture, const RowRead
       } else {
         png_read_row(png, reinterpret_cast<png_bytep>(picture->row(y)), nullptr);
       }
-      if (y % 64 == 0) prefault->Reached(std::size_t(y) * std::size_t(picture->width) * 4);
     }
   }
   return true;
@@ -194,11 +191,10 @@ DecodeResult DecodePng(Bytes file, const ReadPast& readPast) {
     RequestArgb(read.png);
     rows.rowBytes = std::size_t(width) * 4;
   }
-  // The file's memory goes back as its pixel data is read, and the picture's is committed
-  // only a window ahead of the rows, so that the two together stay near one picture.
+  // The file's memory goes back as its pixel data is read, so that the file and the picture
+  // together stay near one picture.
   if (readPast) source.readPast = &readPast;
-  Prefault prefault(*picture, bool(readPast));
-  if (!ReadPixels(read.png, read.info, &*picture, rows, &prefault)) return Damaged();
+  if (!ReadPixels(read.png, read.info, &*picture, rows)) return Damaged();
   return Decoded(std::move(*picture));
 }
 

@@ -9,7 +9,6 @@
 #include "imaging/bytes.h"
 #include "imaging/decoders.h"
 #include "imaging/density.h"
-#include "imaging/prefault.h"
 
 namespace imaging {
 namespace {
@@ -39,7 +38,6 @@ std::optional<Picture> ToPicture(const QImage& image) {
   if (converted.isNull()) return std::nullopt;
   std::optional<Picture> picture = AllocatePicture(converted.width(), converted.height(), alpha);
   if (!picture) return std::nullopt;
-  const Prefault prefault(*picture);
   for (int y = 0; y < picture->height; ++y) {
     const auto* line = reinterpret_cast<const std::uint32_t*>(converted.constScanLine(y));
     std::copy(line, line + picture->width, picture->row(y));

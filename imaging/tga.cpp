@@ -4,7 +4,6 @@
 
 #include "imaging/bytes.h"
 #include "imaging/decoders.h"
-#include "imaging/prefault.h"
 
 namespace imaging {
 namespace {
@@ -190,7 +189,6 @@ DecodeResult DecodeTga(Bytes file) {
   const bool alpha = header.pixelBits == 32 && (header.descriptor & 0x0F) != 0;
   std::optional<Picture> picture = AllocatePicture(header.width, header.height, alpha);
   if (!picture) return Damaged();
-  const Prefault prefault(*picture);
 
   PixelSink sink(&*picture, (header.descriptor & 0x20) != 0, (header.descriptor & 0x10) != 0);
   bool ok = false;

@@ -8,7 +8,6 @@
 
 #include "imaging/decoders.h"
 #include "imaging/owned.h"
-#include "imaging/prefault.h"
 
 namespace imaging {
 namespace {
@@ -201,7 +200,6 @@ DecodeResult DecodeTiff(Bytes file) {
 
   std::optional<Picture> picture = AllocatePicture(image.width, image.height, alpha);
   if (!picture) return Damaged();
-  const Prefault prefault(*picture);
   if (!TIFFRGBAImageGet(&image, picture->pixels.get(), image.width, image.height) ||
       source.failed) {
     return Damaged();
