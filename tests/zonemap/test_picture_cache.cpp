@@ -204,8 +204,9 @@ TEST_F(PictureReuse, AFileRewrittenWithinOneTimestampStepIsReadAgain) {
   ExpectShown(file);
 
   // Same size, same inode, new content, and timestamps that did not move.
+  const std::optional<imaging::FileIdentity> before = zonemap::Identify(file);
   WritePicture(dir_, "a.bmp", 40, 30, QColor(200, 100, 50));
-  ASSERT_EQ(zonemap::Identify(file), zonemap::Identify(file));
+  ASSERT_EQ(zonemap::Identify(file), before);
   Redraw();
   ExpectShown(file);
   EXPECT_EQ(imaging::ReadPixel(zonemap::Record(kGadget)->image, 0, 0), 0xC86432u);
