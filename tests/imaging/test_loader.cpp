@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -77,6 +78,13 @@ TEST_F(Sniff, FilesOfNoKnownFormatGiveNoPicture) {
   for (const auto& file : files) EXPECT_FALSE(imaging::DecodePicture(file));
   EXPECT_FALSE(imaging::ReadPicture(fixtures::Path("does/not/exist.png").c_str()));
   EXPECT_FALSE(imaging::ReadPicture(fixtures::Path("bmp").c_str()));  // a folder
+  // A named pipe without a writer: opening it for reading must not wait for one.
+  const std::string pipe = ::testing::TempDir() + "/no_writer.fifo";
+  std::remove(pipe.c_str());
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_FALSE(imaging::ReadPicture(pipe.c_str()));
+  EXPECT_FALSE(imaging::Identify(pipe.c_str()));
+  std::remove(pipe.c_str());
 }
 
 TEST_F(Sniff, TheFileNameDoesNotMatter) {
