@@ -8,7 +8,6 @@
 #include "bench/figures.h"
 #include "bench/jpeg_error.h"
 #include "bench/processes.h"
-#include "imaging/file_bytes.h"
 #include "imaging/loader.h"
 #include "imaging/picture_memory.h"
 
@@ -31,14 +30,6 @@ Run Ours(const TestPicture& picture) {
   const Elapsed elapsed = stopwatch.Read();
   if (!decoded || decoded->width != picture.width || decoded->height != picture.height) return {};
   return elapsed;
-}
-
-// The part of ours that reads the file into memory the loader owns, before any decoding.
-Run ReadOnly(const TestPicture& picture) {
-  const Stopwatch stopwatch;
-  const imaging::FileBytes file(picture.path.c_str());
-  const Elapsed elapsed = stopwatch.Read();
-  return file.ok() && file.bytes().size() > 0 ? Run(elapsed) : Run();
 }
 
 // Where a reference loop puts the pixels: into one row buffer, as the command-line tools do,
@@ -164,8 +155,7 @@ void Compare(const TestPicture& picture, Report& report) {
   const bool djpeg = jpeg && OnPath("djpeg");
   const std::string loopName = jpeg ? "libjpeg loop" : "libpng loop";
   Detail(picture.Describe());
-  Runs ours("ours (ReadPicture)"), reads("of ours, reading the file into memory"), loop(loopName),
-      command("djpeg -outfile /dev/null"),
+  Runs ours("ours (ReadPicture)"), loop(loopName), command("djpeg -outfile /dev/null"),
       whole("for scale, the " + loopName + " writing 32-bit pixels into a fresh " +
             Fixed(double(picture.pixels()) * 4 / 1e6, 0) + " MB picture");
   Ours(picture);  // the file into the page cache
@@ -186,7 +176,6 @@ void Compare(const TestPicture& picture, Report& report) {
   // Taken in turns, so that a change in the machine's load touches each side alike.
   for (int rep = 0; rep < (jpeg ? 11 : 7); ++rep) {
     ours.Add(Ours(picture));
-    reads.Add(ReadOnly(picture));
     loop.Add(jpeg ? LibjpegLoop(picture) : LibpngLoop(picture));
     whole.Add(jpeg ? LibjpegLoop(picture, Output::WholePicture)
                    : LibpngLoop(picture, Output::WholePicture));
@@ -195,15 +184,9 @@ void Compare(const TestPicture& picture, Report& report) {
   ours.Print();
   fresh.Print();
   plain.Print();
-  reads.Print();
   loop.Print();
   if (ours.empty() || loop.empty()) return;
   std::string read;
-  if (!reads.empty()) {
-    const double share = reads.samples().Wall() / ours.samples().Wall();
-    Detail("reading / ours: " + Fixed(share * 100, 1) + " %");
-    read = ", reading the file " + Ms(reads.samples().Wall());
-  }
   Detail("ours / " + loopName + ": " + Ratios(ours.samples(), loop.samples()));
   if (!whole.empty()) {
     whole.Print();

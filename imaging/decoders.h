@@ -2,7 +2,8 @@
 // Names in imaging/: types and functions CamelCase, constants kCamelCase, variables and fields
 // camelCase, files snake_case after what they hold.
 //
-// One decoder per picture format. Each looks at a whole file held in memory.
+// One decoder per picture format. Each reads its file through an Input as far as it needs to
+// give a picture or to tell that there is none.
 //
 // A decoder that does not recognise the content answers NotRecognised(), and the store
 // tries the next one. A decoder that recognises it reads the picture, or answers Damaged()
@@ -11,37 +12,61 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
-#include <span>
 
+#include "imaging/input.h"
 #include "imaging/picture.h"
 
 namespace imaging {
 
-using Bytes = std::span<const std::uint8_t>;
+// The most a decoder reads of a file before its picture data (marker segments, chunks): real
+// files hold a few megabytes there at most, and a file that goes on is no picture.
+inline constexpr std::uint64_t kMaxHeaderBytes = std::uint64_t{16} << 20;
 
 struct DecodeResult {
   bool recognised = false;
   std::optional<Picture> picture;
 };
 
-// Told during a long decode that the bytes of the file before `upTo` will not be read again,
-// so that the memory holding them can go back to the system before the picture is complete.
-using ReadPast = std::function<void(std::size_t upTo)>;
+inline DecodeResult NotRecognised() {
+  return {};
+}
+inline DecodeResult Damaged() {
+  return {true, std::nullopt};
+}
+inline DecodeResult Decoded(Picture picture) {
+  return {true, std::move(picture)};
+}
 
-inline DecodeResult NotRecognised() { return {}; }
-inline DecodeResult Damaged() { return {true, std::nullopt}; }
-inline DecodeResult Decoded(Picture picture) { return {true, std::move(picture)}; }
+DecodeResult DecodeBmp(const Input& file);       // Qt's BMP reader
+DecodeResult DecodeIcon(const Input& file);      // Qt's icon reader, largest image of the file
+DecodeResult DecodeJpeg(const Input& file);      // libjpeg
+DecodeResult DecodeJpeg2000(const Input& file);  // OpenJPEG, raw code streams only
+DecodeResult DecodePng(const Input& file);       // libpng
+DecodeResult DecodeTiff(const Input& file);      // libtiff, first image
+DecodeResult DecodeTga(const Input& file);       // own reader, true colour types 2 and 10
 
-DecodeResult DecodeBmp(Bytes file);       // Qt's BMP reader
-DecodeResult DecodeIcon(Bytes file);      // Qt's icon reader, largest image of the file
-DecodeResult DecodeJpeg(Bytes file);      // libjpeg
-DecodeResult DecodeJpeg2000(Bytes file);  // OpenJPEG, raw code streams only
-DecodeResult DecodePng(Bytes file);       // libpng
-DecodeResult DecodeTiff(Bytes file);      // libtiff, first image
-DecodeResult DecodeTga(Bytes file);       // own reader, true colour types 2 and 10
-// The PNG decoder reads front to back and tells `readPast` how far it has read.
-DecodeResult DecodePng(Bytes file, const ReadPast& readPast);
+// The same over bytes held in memory.
+inline DecodeResult DecodeBmp(Bytes file) {
+  return DecodeBmp(Input(file));
+}
+inline DecodeResult DecodeIcon(Bytes file) {
+  return DecodeIcon(Input(file));
+}
+inline DecodeResult DecodeJpeg(Bytes file) {
+  return DecodeJpeg(Input(file));
+}
+inline DecodeResult DecodeJpeg2000(Bytes file) {
+  return DecodeJpeg2000(Input(file));
+}
+inline DecodeResult DecodePng(Bytes file) {
+  return DecodePng(Input(file));
+}
+inline DecodeResult DecodeTiff(Bytes file) {
+  return DecodeTiff(Input(file));
+}
+inline DecodeResult DecodeTga(Bytes file) {
+  return DecodeTga(Input(file));
+}
 
 }  // namespace imaging

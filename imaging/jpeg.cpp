@@ -10,7 +10,6 @@
 
 #include "imaging/decoders.h"
 #include "imaging/density.h"
-#include "imaging/prefault.h"
 
 namespace imaging {
 namespace {
@@ -21,6 +20,10 @@ constexpr long kMaxScans = 500;
 // libjpeg's own buffers (whole-image coefficients of multi-scan files) never outgrow
 // the largest picture we accept.
 constexpr long kMaxLibraryMemory = long(kMaxPixels * 4);
+// Past the header, libjpeg is handed no more than this many bytes a pixel: far more than any
+// real file takes, while a short picture followed by gigabytes without a marker, which
+// libjpeg would scan to the end for one, is turned down early.
+constexpr std::uint64_t kMaxBytesPerPixel = 64;
 
 // Four bytes a pixel that land in memory as one 0xAARRGGBB word, alpha set to 0xFF.
 constexpr J_COLOR_SPACE kArgbWords =
@@ -54,10 +57,54 @@ void CheckScanCount(j_common_ptr cinfo) {
   }
 }
 
+// The file handed to libjpeg a block at a time, as far as `budget` allows.
+struct Source {
+  jpeg_source_mgr pub;
+  const Input* file;
+  std::uint64_t position;  // of the first byte not yet handed over
+  std::uint64_t budget;    // bytes that may still be handed over
+};
+
+void InitSource(j_decompress_ptr) {}
+void TermSource(j_decompress_ptr) {}
+
+boolean FillInputBuffer(j_decompress_ptr cinfo) {
+  static const JOCTET kEndOfImage[] = {0xFF, JPEG_EOI};
+  auto* source = reinterpret_cast<Source*>(cinfo->src);
+  Bytes next = source->budget > 0 ? source->file->Next(source->position) : Bytes{};
+  if (next.size() > source->budget) next = next.first(std::size_t(source->budget));
+  if (next.empty()) {
+    // As libjpeg's own sources do: a warning, which ends the decoding here, and an end marker.
+    WARNMS(cinfo, JWRN_JPEG_EOF);
+    source->pub.next_input_byte = kEndOfImage;
+    source->pub.bytes_in_buffer = sizeof kEndOfImage;
+    return TRUE;
+  }
+  source->pub.next_input_byte = next.data();
+  source->pub.bytes_in_buffer = next.size();
+  source->position += next.size();
+  source->budget -= next.size();
+  return TRUE;
+}
+
+void SkipInputData(j_decompress_ptr cinfo, long count) {
+  auto* source = reinterpret_cast<Source*>(cinfo->src);
+  if (count <= 0) return;
+  if (std::size_t(count) <= source->pub.bytes_in_buffer) {
+    source->pub.next_input_byte += count;
+    source->pub.bytes_in_buffer -= std::size_t(count);
+    return;
+  }
+  // Skipped bytes are not read.
+  source->position += std::uint64_t(count) - source->pub.bytes_in_buffer;
+  source->pub.bytes_in_buffer = 0;
+}
+
 struct Decompressor {
   jpeg_decompress_struct cinfo;
   ErrorManager err;
   jpeg_progress_mgr progress;
+  Source source;
 };
 
 struct DecompressorDeleter {
@@ -70,13 +117,13 @@ struct DecompressorDeleter {
 // The two steps that can fail inside libjpeg. Each holds its own setjmp with nothing but
 // plain C data alive across it, so the long jump skips no destructor.
 
-bool ReadHeader(Decompressor* d, const std::uint8_t* data, std::size_t size) {
+bool ReadHeader(Decompressor* d) {
   if (setjmp(d->err.jump)) return false;
   jpeg_create_decompress(&d->cinfo);
   d->cinfo.mem->max_memory_to_use = kMaxLibraryMemory;
   d->progress.progress_monitor = CheckScanCount;
   d->cinfo.progress = &d->progress;
-  jpeg_mem_src(&d->cinfo, data, static_cast<unsigned long>(size));
+  d->cinfo.src = &d->source.pub;
   if (jpeg_read_header(&d->cinfo, TRUE) != JPEG_HEADER_OK) return false;
   const bool cmyk = d->cinfo.jpeg_color_space == JCS_CMYK || d->cinfo.jpeg_color_space == JCS_YCCK;
   d->cinfo.out_color_space = cmyk ? JCS_CMYK : kArgbWords;
@@ -121,8 +168,9 @@ void CmykToArgb(Picture& picture) {
 
 }  // namespace
 
-DecodeResult DecodeJpeg(Bytes file) {
-  if (file.size() < 2 || file[0] != 0xFF || file[1] != 0xD8) return NotRecognised();
+DecodeResult DecodeJpeg(const Input& file) {
+  const Bytes start = file.Get(0, 2);
+  if (start.size() < 2 || start[0] != 0xFF || start[1] != 0xD8) return NotRecognised();
 
   // Value-initialised, so destroying it is safe even when creating it failed.
   std::unique_ptr<Decompressor, DecompressorDeleter> d(new Decompressor{});
@@ -131,7 +179,15 @@ DecodeResult DecodeJpeg(Bytes file) {
   d->err.pub.emit_message = EmitMessage;
   d->err.pub.output_message = OutputMessage;
 
-  if (!ReadHeader(d.get(), file.data(), file.size())) return NotRecognised();
+  d->source.pub.init_source = InitSource;
+  d->source.pub.fill_input_buffer = FillInputBuffer;
+  d->source.pub.skip_input_data = SkipInputData;
+  d->source.pub.resync_to_restart = jpeg_resync_to_restart;
+  d->source.pub.term_source = TermSource;
+  d->source.file = &file;
+  d->source.budget = kMaxHeaderBytes;
+
+  if (!ReadHeader(d.get())) return NotRecognised();
 
   const JDIMENSION width = d->cinfo.output_width;
   const JDIMENSION height = d->cinfo.output_height;
@@ -140,9 +196,9 @@ DecodeResult DecodeJpeg(Bytes file) {
   // components left without scans, let 200 bytes declare a flat 8192 x 8192 picture that
   // libjpeg then fills, with no more than a warning.
   if (!PlausibleDensity(pixels, file.size())) return Damaged();
+  d->source.budget = kMaxHeaderBytes + pixels * kMaxBytesPerPixel;
   std::optional<Picture> picture = AllocatePicture(width, height, false);
   if (!picture) return Damaged();
-  const Prefault prefault(*picture);
   if (!ReadRows(d.get(), picture->pixels.get(), width, height)) return Damaged();
   if (d->cinfo.out_color_space == JCS_CMYK) CmykToArgb(*picture);
   return Decoded(std::move(*picture));

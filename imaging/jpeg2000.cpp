@@ -1,4 +1,4 @@
-// JPEG 2000 code streams through OpenJPEG, read from memory.
+// JPEG 2000 code streams through OpenJPEG.
 #include <openjpeg.h>
 
 #include <algorithm>
@@ -11,7 +11,6 @@
 #include "imaging/decoders.h"
 #include "imaging/density.h"
 #include "imaging/owned.h"
-#include "imaging/prefault.h"
 
 namespace imaging {
 namespace {
@@ -46,9 +45,10 @@ struct Grid {
   std::uint64_t height[kMaxComponents] = {};
 };
 
-std::optional<Grid> ReadGrid(Bytes file) {
-  if (file.size() < 42) return std::nullopt;
-  const std::uint8_t* siz = file.data() + 2;
+// `head` holds the file's first bytes, all of its SIZ segment where the file has them.
+std::optional<Grid> ReadGrid(Bytes head, std::uint64_t fileSize) {
+  if (head.size() < 42) return std::nullopt;
+  const std::uint8_t* siz = head.data() + 2;
   const std::uint32_t length = BigEndian16(siz + 2);
   const std::uint64_t x1 = BigEndian32(siz + 6), y1 = BigEndian32(siz + 10);
   const std::uint64_t x0 = BigEndian32(siz + 14), y0 = BigEndian32(siz + 18);
@@ -57,13 +57,13 @@ std::optional<Grid> ReadGrid(Bytes file) {
   Grid grid;
   grid.components = BigEndian16(siz + 38);
   if (grid.components < 1 || grid.components > kMaxComponents ||
-      length != 38 + 3 * grid.components || file.size() < 4 + std::size_t(length)) {
+      length != 38 + 3 * grid.components || head.size() < 4 + std::size_t(length)) {
     return std::nullopt;
   }
   if (x1 <= x0 || y1 <= y0 || (x1 - x0) * (y1 - y0) > kMaxPixels) return std::nullopt;
   if (tileW == 0 || tileH == 0 || tileX0 > x0 || tileY0 > y0) return std::nullopt;
   grid.tiles = CeilDiv(x1 - tileX0, tileW) * CeilDiv(y1 - tileY0, tileH);
-  if (grid.tiles > file.size() / kMinTileBytes) return std::nullopt;
+  if (grid.tiles > fileSize / kMinTileBytes) return std::nullopt;
 
   std::uint64_t samples = 0;
   for (std::uint32_t c = 0; c < grid.components; ++c) {
@@ -78,7 +78,7 @@ std::optional<Grid> ReadGrid(Bytes file) {
   if (samples > kMaxSamples) return std::nullopt;
   // Without this, a legal stream of 150 bytes declares a flat 16384 x 16384 picture and costs
   // 2 GiB to decode.
-  if (!PlausibleDensity(samples, file.size())) return std::nullopt;
+  if (!PlausibleDensity(samples, fileSize)) return std::nullopt;
   return grid;
 }
 
@@ -121,7 +121,7 @@ std::optional<StyleCost> CostOf(const std::uint8_t* style, std::size_t size, boo
 // Walks the marker segments of the main header and of every tile-part header, where
 // coding styles may be set and overridden, and bounds the code-blocks and packets of the
 // worst style each component may meet. A header that does not parse is damage.
-bool CodingIsSane(Bytes file, const Grid& grid) {
+bool CodingIsSane(const Input& file, const Grid& grid) {
   StyleCost worst[kMaxComponents];
   std::uint32_t layers = 0, levels = 0;
   auto visit = [&](std::uint8_t marker, const std::uint8_t* body, std::size_t size) {
@@ -144,21 +144,26 @@ bool CodingIsSane(Bytes file, const Grid& grid) {
   // Marker segments from `at` up to the one that `stop` names, which is left at `at`.
   auto segments = [&](std::size_t& at, std::size_t end, std::uint8_t stop) {
     while (true) {
-      if (at + 2 > end || file[at] != 0xFF) return false;
-      if (file[at + 1] == stop) return true;
-      if (at + 4 > end) return false;
-      const std::size_t length = BigEndian16(&file[at + 2]);
+      const Bytes head = file.Get(at, 4);
+      if (at + 2 > end || head.size() < 2 || head[0] != 0xFF) return false;
+      const std::uint8_t marker = head[1];
+      if (marker == stop) return true;
+      if (at + 4 > end || head.size() < 4) return false;
+      const std::size_t length = BigEndian16(head.data() + 2);
       if (length < 2 || length > end - at - 2) return false;
-      if (!visit(file[at + 1], &file[at + 4], length - 2)) return false;
+      const Bytes body = file.Get(at + 4, length - 2);
+      if (body.size() < length - 2 || !visit(marker, body.data(), length - 2)) return false;
       at += 2 + length;
     }
   };
 
   std::size_t at = 2;
   if (!segments(at, file.size(), kSot)) return false;
-  while (at + 2 <= file.size() && !(file[at] == 0xFF && file[at + 1] == kEoc)) {
-    if (file[at] != 0xFF || file[at + 1] != kSot || at + 12 > file.size()) return false;
-    const std::size_t length = BigEndian32(&file[at + 6]);  // 0: up to the end of the code stream
+  while (true) {
+    const Bytes sot = file.Get(at, 12);
+    if (sot.size() < 2 || (sot[0] == 0xFF && sot[1] == kEoc)) break;
+    if (sot[0] != 0xFF || sot[1] != kSot || sot.size() < 12) return false;
+    const std::size_t length = BigEndian32(sot.data() + 6);  // 0: up to the end of the code stream
     if (length != 0 && (length < kMinTileBytes || length > file.size() - at)) return false;
     const std::size_t end = length ? at + length : file.size();
     std::size_t header = at + 12;
@@ -178,24 +183,22 @@ bool CodingIsSane(Bytes file, const Grid& grid) {
   return blocks <= kMaxCodeBlocks && (packets <= kFreePackets || packets / 2 <= file.size());
 }
 
-struct MemoryStream {
-  Bytes file;
-  std::size_t position = 0;
+struct InputStream {
+  const Input* file;
+  std::uint64_t position = 0;
 };
 
 OPJ_SIZE_T ReadStream(void* buffer, OPJ_SIZE_T count, void* user) {
-  auto* s = static_cast<MemoryStream*>(user);
-  const std::size_t left = s->file.size() - s->position;
-  if (left == 0) return OPJ_SIZE_T(-1);
-  const std::size_t n = std::min<std::size_t>(count, left);
-  std::memcpy(buffer, s->file.data() + s->position, n);
+  auto* s = static_cast<InputStream*>(user);
+  const std::size_t n = s->file->Read(s->position, buffer, count);
+  if (n == 0) return OPJ_SIZE_T(-1);
   s->position += n;
   return n;
 }
 
 OPJ_OFF_T SkipStream(OPJ_OFF_T count, void* user) {
-  auto* s = static_cast<MemoryStream*>(user);
-  const std::size_t left = s->file.size() - s->position;
+  auto* s = static_cast<InputStream*>(user);
+  const std::uint64_t left = s->file->size() - std::min(s->position, s->file->size());
   if (count < 0 || left == 0) return -1;
   const std::size_t n = std::min<std::uint64_t>(std::uint64_t(count), left);
   s->position += n;
@@ -203,9 +206,9 @@ OPJ_OFF_T SkipStream(OPJ_OFF_T count, void* user) {
 }
 
 OPJ_BOOL SeekStream(OPJ_OFF_T offset, void* user) {
-  auto* s = static_cast<MemoryStream*>(user);
-  if (offset < 0 || std::uint64_t(offset) > s->file.size()) return OPJ_FALSE;
-  s->position = std::size_t(offset);
+  auto* s = static_cast<InputStream*>(user);
+  if (offset < 0 || std::uint64_t(offset) > s->file->size()) return OPJ_FALSE;
+  s->position = std::uint64_t(offset);
   return OPJ_TRUE;
 }
 
@@ -266,7 +269,6 @@ std::optional<Picture> ToPicture(const opj_image_t& image) {
   if (image.numcomps < 1 || image.numcomps > kMaxComponents) return std::nullopt;
   std::optional<Picture> picture = AllocatePicture(width, height, alpha);
   if (!picture) return std::nullopt;
-  const Prefault prefault(*picture);
 
   Plane planes[kMaxComponents];
   SampleScale scales[kMaxComponents];
@@ -303,13 +305,14 @@ std::optional<Picture> ToPicture(const opj_image_t& image) {
 
 }  // namespace
 
-DecodeResult DecodeJpeg2000(Bytes file) {
+DecodeResult DecodeJpeg2000(const Input& file) {
   static constexpr std::array<std::uint8_t, 4> kSignature = {0xFF, 0x4F, 0xFF, 0x51};
-  if (file.size() < kSignature.size() ||
-      !std::equal(kSignature.begin(), kSignature.end(), file.begin())) {
+  const Bytes head = file.Get(0, 4 + 0xFFFF);  // the signature and the SIZ segment
+  if (head.size() < kSignature.size() ||
+      !std::equal(kSignature.begin(), kSignature.end(), head.begin())) {
     return NotRecognised();
   }
-  const std::optional<Grid> grid = ReadGrid(file);
+  const std::optional<Grid> grid = ReadGrid(head, file.size());
   if (!grid || !CodingIsSane(file, *grid)) return Damaged();
 
   const Owned<opj_codec_t, opj_destroy_codec> codec(opj_create_decompress(OPJ_CODEC_J2K));
@@ -325,9 +328,9 @@ DecodeResult DecodeJpeg2000(Bytes file) {
   opj_decoder_set_strict_mode(codec.get(), OPJ_TRUE);
   opj_codec_set_threads(codec.get(), 0);
 
-  MemoryStream source{file};
-  const Owned<opj_stream_t, opj_stream_destroy> stream(
-      opj_stream_create(std::clamp<std::size_t>(file.size(), 4096, 1 << 20), OPJ_TRUE));
+  InputStream source{&file};
+  const auto buffer = std::size_t(std::clamp<std::uint64_t>(file.size(), 4096, 1 << 20));
+  const Owned<opj_stream_t, opj_stream_destroy> stream(opj_stream_create(buffer, OPJ_TRUE));
   if (!stream) return Damaged();
   opj_stream_set_user_data(stream.get(), &source, nullptr);
   opj_stream_set_user_data_length(stream.get(), file.size());

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "imaging/decoders.h"
-#include "imaging/file_bytes.h"
+#include "imaging/file_identity.h"
+#include "imaging/input.h"
 
 namespace imaging {
 
@@ -24,12 +25,15 @@ void EnableAllDecoders();
 // The enabled decoders in their trying order.
 std::vector<Decoder> EnabledDecoders();
 
-// Decodes a file held in memory: "BM" makes it BMP and nothing else is tried; otherwise
-// the icon reader, then the enabled decoders in order. Nothing when no picture results.
-// `readPast`, when given, is passed to the decoders that read a file front to back.
-std::optional<Picture> DecodePicture(Bytes file, const ReadPast& readPast = {});
+// Decodes a file: "BM" makes it BMP and nothing else is tried; otherwise the icon reader,
+// then the enabled decoders in order. Nothing when no picture results.
+std::optional<Picture> DecodePicture(const Input& file);
+std::optional<Picture> DecodePicture(Bytes file);
 
-// Reads a file and decodes it. Nothing when the file cannot be read or holds no picture.
+// Decodes a file read through its descriptor as far as the decoders ask, between two looks
+// at its identity through that descriptor; a file that changed meanwhile is read again, a
+// few times at most. The picture is of the whole file as it was at one moment. Nothing when
+// the file cannot be read, is not a regular file, kept changing or holds no picture.
 // `read`, when given, receives the identity of the file version that was decoded.
 std::optional<Picture> ReadPicture(const char* path, FileIdentity* read = nullptr);
 

@@ -12,7 +12,6 @@
 #include "imaging/argb_rows.h"
 #include "imaging/bytes.h"
 #include "imaging/decoders.h"
-#include "imaging/prefault.h"
 
 namespace imaging {
 namespace {
@@ -25,51 +24,42 @@ constexpr png_alloc_size_t kMaxChunkSize = 8u << 20;
 // Deflate turns one byte into at most 1032 (a 258-byte match in two one-bit codes).
 constexpr std::uint64_t kMaxInflateRatio = 1032;
 
+// The file as libpng reads it; before the pixel data, as far as `budget` allows.
 struct Source {
-  const std::uint8_t* data;
-  std::size_t size;
-  std::size_t position;
-  const ReadPast* readPast = nullptr;  // told as the pixel data is read; null before
-  std::size_t told = 0;
+  const Input* file;
+  std::uint64_t position;  // of the first byte not yet read
+  std::uint64_t budget;    // bytes that may still be read
 };
-
-// How much newly read data makes it worth telling the file's owner.
-constexpr std::size_t kReadPastStep = std::size_t{4} << 20;
 
 void ReadFromSource(png_structp png, png_bytep out, std::size_t length) {
   auto* source = static_cast<Source*>(png_get_io_ptr(png));
-  if (length > source->size - source->position) png_error(png, "unexpected end of file");
-  std::memcpy(out, source->data + source->position, length);
+  if (length > source->budget || source->file->Read(source->position, out, length) != length) {
+    png_error(png, "unexpected end of file");
+  }
   source->position += length;
-  if (source->readPast && source->position - source->told >= kReadPastStep) {
-    source->told = source->position;
-    (*source->readPast)(source->told);
-  }
+  source->budget -= length;
 }
 
-// The bytes of compressed pixel data the file holds: its IDAT chunks as far as they are present.
-std::uint64_t CompressedSize(Bytes file) {
-  std::uint64_t total = 0;
-  std::size_t position = kSignatureSize;
-  while (file.size() - position >= 8) {
-    const std::uint64_t length = BigEndian32(file.data() + position);
-    const std::uint64_t available = file.size() - position - 8;
-    if (std::memcmp(file.data() + position + 4, "IDAT", 4) == 0) {
-      total += std::min(length, available);
-    }
-    if (length + 4 > available) break;
-    position += std::size_t(length) + 12;
-  }
-  return total;
-}
-
-// Whether the file's compressed data could inflate to the rows the header claims.
-bool PlausibleSize(png_structp png, png_infop info, Bytes file) {
+// Whether the compressed pixel data could inflate to the rows the header claims. The IDAT
+// chunks follow each other from `firstIdat`, the chunk libpng has just come to; they are
+// walked only until they hold enough.
+bool PlausibleSize(png_structp png, png_infop info, const Input& file, std::uint64_t firstIdat) {
   const std::uint64_t bits = std::uint64_t(png_get_channels(png, info)) *
                              png_get_bit_depth(png, info) * png_get_image_width(png, info);
   // Within the user limits set before: below 2^23 bytes a row, 2^28 rows.
   const std::uint64_t minimum = bits / 8 * png_get_image_height(png, info);
-  return minimum / kMaxInflateRatio <= CompressedSize(file) + 8;
+  const std::uint64_t needed = minimum / kMaxInflateRatio;
+  std::uint64_t total = 8;
+  for (std::uint64_t position = firstIdat; total < needed;) {
+    const Bytes header = file.Get(position, 8);
+    if (header.size() < 8 || std::memcmp(header.data() + 4, "IDAT", 4) != 0) return false;
+    const std::uint64_t length = BigEndian32(header.data());
+    const std::uint64_t available = file.size() - position - 8;
+    total += std::min(length, available);
+    if (length + 4 > available) break;
+    position += length + 12;
+  }
+  return total >= needed;
 }
 
 [[noreturn]] void OnError(png_structp png, png_const_charp /*message*/) {
@@ -101,8 +91,7 @@ struct RowReader {
   std::size_t rowBytes = 0;
 };
 
-bool ReadPixels(png_structp png, png_infop info, Picture* picture, const RowReader& rows,
-                Prefault* prefault) {
+bool ReadPixels(png_structp png, png_infop info, Picture* picture, const RowReader& rows) {
   if (setjmp(png_jmpbuf(png))) return false;
   const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
@@ -115,7 +104,6 @@ bool ReadPixels(png_structp png, png_infop info, Picture* picture, const RowRead
       } else {
         png_read_row(png, reinterpret_cast<png_bytep>(picture->row(y)), nullptr);
       }
-      if (y % 64 == 0) prefault->Reached(std::size_t(y) * std::size_t(picture->width) * 4);
     }
   }
   return true;
@@ -144,12 +132,9 @@ void RequestArgb(png_structp png) {
 
 }  // namespace
 
-DecodeResult DecodePng(Bytes file) {
-  return DecodePng(file, {});
-}
-
-DecodeResult DecodePng(Bytes file, const ReadPast& readPast) {
-  if (file.size() < kSignatureSize || png_sig_cmp(file.data(), 0, kSignatureSize) != 0) {
+DecodeResult DecodePng(const Input& file) {
+  const Bytes signature = file.Get(0, kSignatureSize);
+  if (signature.size() < kSignatureSize || png_sig_cmp(signature.data(), 0, kSignatureSize) != 0) {
     return NotRecognised();
   }
   ReadStruct read;
@@ -158,7 +143,7 @@ DecodeResult DecodePng(Bytes file, const ReadPast& readPast) {
   read.info = png_create_info_struct(read.png);
   if (!read.info) return NotRecognised();
 
-  Source source{file.data(), file.size(), kSignatureSize};
+  Source source{&file, kSignatureSize, kMaxHeaderBytes};
   png_set_read_fn(read.png, &source, ReadFromSource);
   png_set_sig_bytes(read.png, int(kSignatureSize));
   png_set_user_limits(read.png, kMaxWidth, png_uint_32(kMaxPixels));
@@ -176,7 +161,9 @@ DecodeResult DecodePng(Bytes file, const ReadPast& readPast) {
   const png_uint_32 height = png_get_image_height(read.png, read.info);
   const bool alpha = (png_get_color_type(read.png, read.info) & PNG_COLOR_MASK_ALPHA) != 0 ||
                      png_get_valid(read.png, read.info, PNG_INFO_tRNS) != 0;
-  if (!PlausibleSize(read.png, read.info, file)) return Damaged();
+  // libpng stops right after the header of the first IDAT chunk.
+  if (!PlausibleSize(read.png, read.info, file, source.position - 8)) return Damaged();
+  source.budget = UINT64_MAX;
   std::optional<Picture> picture = AllocatePicture(width, height, alpha);
   if (!picture) return Damaged();
 
@@ -194,11 +181,7 @@ DecodeResult DecodePng(Bytes file, const ReadPast& readPast) {
     RequestArgb(read.png);
     rows.rowBytes = std::size_t(width) * 4;
   }
-  // The file's memory goes back as its pixel data is read, and the picture's is committed
-  // only a window ahead of the rows, so that the two together stay near one picture.
-  if (readPast) source.readPast = &readPast;
-  Prefault prefault(*picture, bool(readPast));
-  if (!ReadPixels(read.png, read.info, &*picture, rows, &prefault)) return Damaged();
+  if (!ReadPixels(read.png, read.info, &*picture, rows)) return Damaged();
   return Decoded(std::move(*picture));
 }
 

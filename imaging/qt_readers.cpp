@@ -1,6 +1,5 @@
 // BMP and icon files through Qt's own readers, driven explicitly by format.
-#include <QBuffer>
-#include <QByteArray>
+#include <QIODevice>
 #include <QImage>
 #include <QImageReader>
 #include <algorithm>
@@ -9,7 +8,6 @@
 #include "imaging/bytes.h"
 #include "imaging/decoders.h"
 #include "imaging/density.h"
-#include "imaging/prefault.h"
 
 namespace imaging {
 namespace {
@@ -39,7 +37,6 @@ std::optional<Picture> ToPicture(const QImage& image) {
   if (converted.isNull()) return std::nullopt;
   std::optional<Picture> picture = AllocatePicture(converted.width(), converted.height(), alpha);
   if (!picture) return std::nullopt;
-  const Prefault prefault(*picture);
   for (int y = 0; y < picture->height; ++y) {
     const auto* line = reinterpret_cast<const std::uint32_t*>(converted.constScanLine(y));
     std::copy(line, line + picture->width, picture->row(y));
@@ -47,16 +44,30 @@ std::optional<Picture> ToPicture(const QImage& image) {
   return picture;
 }
 
-// Qt's reader for one format over the file's bytes, which a buffer device wraps without
-// copying them; Qt stays quiet while it lives.
+// The file as a Qt device, read where the reader asks. Unbuffered: the input holds a block.
+class InputDevice : public QIODevice {
+ public:
+  explicit InputDevice(const Input& file) : file_(file) {
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  }
+  bool isSequential() const override { return false; }
+  qint64 size() const override { return qint64(file_.size()); }
+
+ protected:
+  qint64 readData(char* data, qint64 maxSize) override {
+    if (maxSize <= 0 || pos() < 0) return 0;
+    return qint64(file_.Read(std::uint64_t(pos()), data, std::size_t(maxSize)));
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  Input file_;
+};
+
+// Qt's reader for one format over the file; Qt stays quiet while it lives.
 class Reader {
  public:
-  Reader(Bytes file, const char* format)
-      : data_(QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()),
-                                      qsizetype(file.size()))),
-        buffer_(&data_),
-        reader_(&buffer_, format) {
-    buffer_.open(QIODevice::ReadOnly);
+  Reader(const Input& file, const char* format) : device_(file), reader_(&device_, format) {
     QImageReader::setAllocationLimit(kAllocationLimitMib);
     reader_.setAutoTransform(false);
   }
@@ -64,32 +75,33 @@ class Reader {
 
  private:
   QuietQt quiet_;
-  QByteArray data_;
-  QBuffer buffer_;
+  InputDevice device_;
   QImageReader reader_;
 };
 
 // Qt's icon reader hands an image that begins with the PNG signature to its PNG reader,
 // which lets libpng print its errors. Such an entry is decoded by the quiet PNG decoder
-// instead: its bytes, or an empty span when they do not fit in the file (Qt gives no image
-// then). Nothing when entry `index` holds no PNG image.
-std::optional<Bytes> PngEntry(Bytes file, int index) {
+// instead: its bytes, or none when they do not fit in the file (Qt gives no image then).
+// Nothing when entry `index` holds no PNG image.
+std::optional<Input> PngEntry(const Input& file, int index) {
   static constexpr std::array<std::uint8_t, 8> kSignature = {137, 80, 78, 71, 13, 10, 26, 10};
   constexpr std::size_t kDirectorySize = 6, kEntrySize = 16;
-  const std::size_t entry = kDirectorySize + std::size_t(index) * kEntrySize;
-  if (entry + kEntrySize > file.size()) return std::nullopt;
-  const std::size_t size = LittleEndian32(&file[entry + 8]);
-  const std::size_t offset = LittleEndian32(&file[entry + 12]);
-  if (offset > file.size() || file.size() - offset < kSignature.size() ||
-      !std::equal(kSignature.begin(), kSignature.end(), file.begin() + offset)) {
+  const std::uint64_t entry = kDirectorySize + std::uint64_t(index) * kEntrySize;
+  const Bytes bytes = file.Get(entry, kEntrySize);
+  if (bytes.size() < kEntrySize) return std::nullopt;
+  const std::uint64_t size = LittleEndian32(&bytes[8]);
+  const std::uint64_t offset = LittleEndian32(&bytes[12]);
+  const Bytes signature = file.Get(offset, kSignature.size());
+  if (signature.size() < kSignature.size() ||
+      !std::equal(kSignature.begin(), kSignature.end(), signature.begin())) {
     return std::nullopt;
   }
-  return size <= file.size() - offset ? file.subspan(offset, size) : Bytes{};
+  return file.Part(offset, size <= file.size() - offset ? size : 0);
 }
 
 }  // namespace
 
-DecodeResult DecodeBmp(Bytes file) {
+DecodeResult DecodeBmp(const Input& file) {
   Reader reader(file, "bmp");
   // Qt leaves pixels that the file does not reach (a short file, an early end of an RLE
   // picture) as they were; reading into a cleared image of the right size and format makes
@@ -111,7 +123,7 @@ DecodeResult DecodeBmp(Bytes file) {
   return picture ? Decoded(std::move(*picture)) : Damaged();
 }
 
-DecodeResult DecodeIcon(Bytes file) {
+DecodeResult DecodeIcon(const Input& file) {
   Reader reader(file, "ico");
   if (!reader->canRead()) return NotRecognised();
   // An icon holds several images; the largest one is the picture.
@@ -125,7 +137,7 @@ DecodeResult DecodeIcon(Bytes file) {
   const int count = std::max(reader->imageCount(), 1);
   for (int i = 0; i < count; ++i) {
     if (i > 0 && !reader->jumpToImage(i)) break;
-    if (const std::optional<Bytes> png = PngEntry(file, i)) {
+    if (const std::optional<Input> png = PngEntry(file, i)) {
       keep(DecodePng(*png).picture);
     } else {
       keep(ToPicture(reader->read()));

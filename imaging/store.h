@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "imaging/file_bytes.h"
+#include "imaging/file_identity.h"
 #include "imaging/picture.h"
 
 namespace imaging {

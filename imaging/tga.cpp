@@ -4,7 +4,6 @@
 
 #include "imaging/bytes.h"
 #include "imaging/decoders.h"
-#include "imaging/prefault.h"
 
 namespace imaging {
 namespace {
@@ -119,20 +118,36 @@ class PixelSink {
   std::uint32_t* row_ = nullptr;
 };
 
+// Pixels stored as they are, read in pieces of whole pixels.
 template <typename Convert>
-bool ReadRle(Bytes data, std::size_t bytesPerPixel, PixelSink& sink, Convert convert) {
-  std::size_t position = 0;
+bool ReadRaw(const Input& data, std::size_t bytesPerPixel, PixelSink& sink, Convert convert) {
+  const std::size_t piece = kMaxGetBytes / bytesPerPixel;
+  for (std::uint64_t position = 0; sink.remaining() > 0;) {
+    const std::size_t count = std::min(piece, sink.remaining());
+    const Bytes bytes = data.Get(position, count * bytesPerPixel);
+    if (bytes.size() < count * bytesPerPixel) return false;
+    sink.PutRaw(bytes.data(), count, bytesPerPixel, convert);
+    position += bytes.size();
+  }
+  return true;
+}
+
+template <typename Convert>
+bool ReadRle(const Input& data, std::size_t bytesPerPixel, PixelSink& sink, Convert convert) {
+  std::uint64_t position = 0;
   while (sink.remaining() > 0) {
-    if (position >= data.size()) return false;
-    const std::uint8_t packet = data[position++];
+    const Bytes head = data.Get(position++, 1);
+    if (head.empty()) return false;
+    const std::uint8_t packet = head[0];
     const std::size_t count = (packet & 0x7F) + 1u;
     if (count > sink.remaining()) return false;
     const std::size_t bytes = (packet & 0x80) ? bytesPerPixel : count * bytesPerPixel;
-    if (bytes > data.size() - position) return false;
+    const Bytes body = data.Get(position, bytes);
+    if (body.size() < bytes) return false;
     if (packet & 0x80) {
-      sink.Put(convert(data.data() + position), count);
+      sink.Put(convert(body.data()), count);
     } else {
-      sink.PutRaw(data.data() + position, count, bytesPerPixel, convert);
+      sink.PutRaw(body.data(), count, bytesPerPixel, convert);
     }
     position += bytes;
   }
@@ -140,18 +155,18 @@ bool ReadRle(Bytes data, std::size_t bytesPerPixel, PixelSink& sink, Convert con
 }
 
 template <typename Convert>
-bool ReadPixels(Bytes data, bool rle, std::size_t bytesPerPixel, PixelSink& sink, Convert convert) {
-  if (rle) return ReadRle(data, bytesPerPixel, sink, convert);
-  // The caller made sure that the data holds every pixel.
-  sink.PutRaw(data.data(), sink.remaining(), bytesPerPixel, convert);
-  return true;
+bool ReadPixels(const Input& data, bool rle, std::size_t bytesPerPixel, PixelSink& sink,
+                Convert convert) {
+  return rle ? ReadRle(data, bytesPerPixel, sink, convert)
+             : ReadRaw(data, bytesPerPixel, sink, convert);
 }
 
 }  // namespace
 
-DecodeResult DecodeTga(Bytes file) {
-  if (file.size() < kHeaderSize) return NotRecognised();
-  const Header header = ReadHeader(file.data());
+DecodeResult DecodeTga(const Input& file) {
+  const Bytes head = file.Get(0, kHeaderSize);
+  if (head.size() < kHeaderSize) return NotRecognised();
+  const Header header = ReadHeader(head.data());
   if (header.imageType != kTrueColour && header.imageType != kTrueColourRle) {
     return NotRecognised();
   }
@@ -179,7 +194,7 @@ DecodeResult DecodeTga(Bytes file) {
   if (header.mapType == 1)
     skip += std::size_t(header.mapLength) * ((header.mapEntryBits + 7u) / 8u);
   if (skip > file.size() - kHeaderSize) return Damaged();
-  const Bytes data = file.subspan(kHeaderSize + skip);
+  const Input data = file.Part(kHeaderSize + skip, file.size());
 
   // Enough data for every pixel before allocating: stored as is, or in the fewest packets.
   const std::size_t pixels = std::size_t(header.width) * header.height;  // < 2^32
@@ -190,7 +205,6 @@ DecodeResult DecodeTga(Bytes file) {
   const bool alpha = header.pixelBits == 32 && (header.descriptor & 0x0F) != 0;
   std::optional<Picture> picture = AllocatePicture(header.width, header.height, alpha);
   if (!picture) return Damaged();
-  const Prefault prefault(*picture);
 
   PixelSink sink(&*picture, (header.descriptor & 0x20) != 0, (header.descriptor & 0x10) != 0);
   bool ok = false;

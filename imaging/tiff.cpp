@@ -1,14 +1,12 @@
-// TIFF through libtiff: the first image of the file, read as RGBA from memory.
+// TIFF through libtiff: the first image of the file, read as RGBA.
 #include <tiffio.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include "imaging/decoders.h"
 #include "imaging/owned.h"
-#include "imaging/prefault.h"
 
 namespace imaging {
 namespace {
@@ -16,19 +14,17 @@ namespace {
 // The most libtiff may ask for in one allocation (strip and tile buffers, tag arrays).
 constexpr tmsize_t kMaxSingleAllocation = tmsize_t{256} << 20;
 
-// The file as libtiff sees it: a read-only span, also handed out as libtiff's memory map.
+// The file as libtiff sees it, read where libtiff asks and never mapped.
 struct Source {
-  Bytes file;
+  const Input* file;
   std::uint64_t position = 0;
   bool failed = false;  // libtiff reported an error (warnings do not count)
 };
 
 tmsize_t ReadProc(thandle_t handle, void* out, tmsize_t size) {
   auto* source = static_cast<Source*>(handle);
-  if (size <= 0 || source->position >= source->file.size()) return 0;
-  const std::size_t count =
-      std::min<std::uint64_t>(std::uint64_t(size), source->file.size() - source->position);
-  std::memcpy(out, source->file.data() + source->position, count);
+  if (size <= 0) return 0;
+  const std::size_t count = source->file->Read(source->position, out, std::size_t(size));
   source->position += count;
   return tmsize_t(count);
 }
@@ -47,7 +43,7 @@ toff_t SeekProc(thandle_t handle, toff_t offset, int whence) {
       source->position += offset;
       break;
     case SEEK_END:
-      source->position = source->file.size() + offset;
+      source->position = source->file->size() + offset;
       break;
     default:
       return toff_t(-1);
@@ -60,15 +56,11 @@ int CloseProc(thandle_t) {
 }
 
 toff_t SizeProc(thandle_t handle) {
-  return static_cast<Source*>(handle)->file.size();
+  return static_cast<Source*>(handle)->file->size();
 }
 
-int MapProc(thandle_t handle, void** base, toff_t* size) {
-  auto* source = static_cast<Source*>(handle);
-  // libtiff only reads through its map of a file opened for reading.
-  *base = const_cast<std::uint8_t*>(source->file.data());
-  *size = source->file.size();
-  return 1;
+int MapProc(thandle_t, void**, toff_t*) {
+  return 0;  // no map: libtiff reads through ReadProc
 }
 
 void UnmapProc(thandle_t, void*, toff_t) {}
@@ -90,8 +82,9 @@ OwnedTiff Open(Source* source) {
   TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kMaxSingleAllocation);
   TIFFOpenOptionsSetErrorHandlerExtR(options.get(), OnError, source);
   TIFFOpenOptionsSetWarningHandlerExtR(options.get(), OnWarning, source);
-  return OwnedTiff(TIFFClientOpenExt("memory", "r", source, ReadProc, WriteProc, SeekProc,
-                                     CloseProc, SizeProc, MapProc, UnmapProc, options.get()));
+  // "m": libtiff asks for no map of the file.
+  return OwnedTiff(TIFFClientOpenExt("file", "rm", source, ReadProc, WriteProc, SeekProc, CloseProc,
+                                     SizeProc, MapProc, UnmapProc, options.get()));
 }
 
 // The kind of alpha the file declares in its first extra sample, 0 for none.
@@ -160,8 +153,8 @@ void ToArgb(Picture* picture, bool premultiplied) {
 
 }  // namespace
 
-DecodeResult DecodeTiff(Bytes file) {
-  Source source{file};
+DecodeResult DecodeTiff(const Input& file) {
+  Source source{&file};
   const OwnedTiff tif = Open(&source);
   if (!tif) return NotRecognised();
 
@@ -201,7 +194,6 @@ DecodeResult DecodeTiff(Bytes file) {
 
   std::optional<Picture> picture = AllocatePicture(image.width, image.height, alpha);
   if (!picture) return Damaged();
-  const Prefault prefault(*picture);
   if (!TIFFRGBAImageGet(&image, picture->pixels.get(), image.width, image.height) ||
       source.failed) {
     return Damaged();

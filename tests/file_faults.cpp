@@ -46,6 +46,8 @@ std::atomic<bool> watching{false};  // armed, or the timestamps are kept
 std::mutex mutex;                   // guards the plan and the count
 Plan plan;
 int changes = 0;
+std::string stalePath;  // stat() on this path answers staleStat
+struct stat staleStat {};
 thread_local bool changing = false;  // the change's own file calls pass untouched
 
 void Arm(const std::string& path, Plan next) {
@@ -128,6 +130,22 @@ void KeepTimestamps(const std::string& path) {
   watching = true;
 }
 
+void KeepStatOfPath(const std::string& path) {
+  struct stat st {};
+  if (RealStat()(path.c_str(), &st) != 0) return;
+  std::lock_guard lock(mutex);
+  stalePath = path;
+  staleStat = st;
+}
+
+// The attributes kept for `path`, if any.
+bool Stale(const char* path, struct stat* st) {
+  std::lock_guard lock(mutex);
+  if (stalePath.empty() || stalePath != path) return false;
+  *st = staleStat;
+  return true;
+}
+
 int Changes() {
   std::lock_guard lock(mutex);
   return changes;
@@ -138,6 +156,7 @@ void Clear() {
   armed = false;
   watching = false;
   plan = {};
+  stalePath.clear();
 }
 
 void Rewrite(const std::string& path, const std::string& bytes) {
@@ -161,6 +180,7 @@ extern "C" int fstat(int fd, struct stat* st) {
 }
 
 extern "C" int stat(const char* path, struct stat* st) {
+  if (path && file_faults::Stale(path, st)) return 0;
   const int result = file_faults::RealStat()(path, st);
   if (result == 0) file_faults::Looked(*st, false);
   return result;

@@ -4,8 +4,9 @@
 //
 // The test programs that link file_faults.cpp stand in for fstat(), stat() and pread(): each call
 // goes on to the C library as usual, and a call about the watched file first runs the
-// change that is due. Only the file that the watched path names when it is armed is
-// watched, so the test's own reads and writes of other files pass untouched.
+// change that is due, or answers with attributes kept from before. Only the file that the watched
+// path names when it is armed is watched, so the test's own reads and writes of other files pass
+// untouched.
 
 #include <functional>
 #include <string>
@@ -25,6 +26,11 @@ void BeforeReadAt(const std::string& path, std::size_t offset, std::function<voi
 // watched without a change) read as they were when it was first watched, through fstat()
 // and stat() alike, as on a file system whose clock did not move on between two changes.
 void KeepTimestamps(const std::string& path);
+
+// From now on until Clear(), stat() on `path` answers what it answers now, whatever becomes
+// of the file, as a network file system answers from attributes it cached; opening the path
+// and fstat() see the file as it is.
+void KeepStatOfPath(const std::string& path);
 
 // How often a change ran since the last arming; 0 shows that the reader never got there.
 int Changes();

@@ -51,7 +51,7 @@ imaging::Picture* CachedPicture(ZonemapControl& record) {
   imaging::Picture* shown = imaging::GetPicture(record.image);
   const std::optional<FileIdentity> identity = Identify(record.file);
   if (!reuse_pictures || !shown || !identity || !record.cache.Matches(*identity, *shown) ||
-      !record.cache.Confirm(record.file)) {
+      !record.cache.ReadFileAndCompareHash(record.file)) {
     return nullptr;
   }
   return shown;

@@ -39,13 +39,14 @@ bool PictureCache::Fits(const imaging::Picture& shown) const {
          untinted_.height() == shown.height;
 }
 
-bool PictureCache::Confirm(const std::string& path) {
+bool PictureCache::ReadFileAndCompareHash(const std::string& path) {
   if (identity_.recentHash == 0) return true;
   // Hashed a piece at a time: the file is not held beside the picture.
   bool recent = true;
-  const std::optional<FileIdentity> now = imaging::HashFile(path.c_str(), &recent);
+  const std::optional<FileIdentity> now = imaging::ReadAndHashFile(path.c_str(), &recent);
   if (!now || !(*now == identity_) || now->recentHash != identity_.recentHash) return false;
-  if (!recent) identity_.recentHash = 0;  // read late enough: the identity tells from now on
+  // Read clearly after its last change: the identity tells from now on.
+  if (!recent) identity_.recentHash = 0;
   return true;
 }
 

@@ -1,8 +1,18 @@
 // Finding the format from the content, and the enabled decoders.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "imaging/decoders.h"
 #include "imaging/loader.h"
 #include "tests/imaging/fixtures.h"
+#include "tests/limited_child.h"
 
 namespace {
 
@@ -68,6 +78,13 @@ TEST_F(Sniff, FilesOfNoKnownFormatGiveNoPicture) {
   for (const auto& file : files) EXPECT_FALSE(imaging::DecodePicture(file));
   EXPECT_FALSE(imaging::ReadPicture(fixtures::Path("does/not/exist.png").c_str()));
   EXPECT_FALSE(imaging::ReadPicture(fixtures::Path("bmp").c_str()));  // a folder
+  // A named pipe without a writer: opening it for reading must not wait for one.
+  const std::string pipe = ::testing::TempDir() + "/no_writer.fifo";
+  std::remove(pipe.c_str());
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_FALSE(imaging::ReadPicture(pipe.c_str()));
+  EXPECT_FALSE(imaging::Identify(pipe.c_str()));
+  std::remove(pipe.c_str());
 }
 
 TEST_F(Sniff, TheFileNameDoesNotMatter) {
@@ -83,5 +100,125 @@ TEST_F(Sniff, TheFileNameDoesNotMatter) {
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->width, 7);
 }
+
+// Sparse files of 3 GB that begin like a picture, or not at all, and go on with zeros. Each
+// is read in a child process whose address space may grow by 64 MiB only: it prints nothing,
+// ends normally, and the loader reads no more of the file than a decoder's header allows,
+// however large the file is. Only a whole small picture before the zeros gives a picture.
+constexpr std::uint64_t kLargeFileBytes = std::uint64_t{3} << 30;
+
+struct LargeFile {
+  const char* name;
+  std::vector<std::uint8_t> (*head)();  // the file's first bytes; zeros follow
+  const char* picture = nullptr;        // the fixture whose picture it gives, if any
+};
+
+void PrintTo(const LargeFile& file, std::ostream* out) {
+  *out << file.name;
+}
+
+// The first bytes of a fixture: all of them up to `end`, the offset just past the segment
+// that `marker` starts (a JPEG or JPEG 2000 marker: 0xFF, marker, 16-bit length).
+std::vector<std::uint8_t> HeaderOf(const std::string& fixture, std::uint8_t marker) {
+  std::vector<std::uint8_t> bytes = fixtures::Bytes(fixture);
+  for (std::size_t at = 2; at + 4 <= bytes.size();) {
+    const std::size_t end = at + 2 + (bytes[at + 2] << 8 | bytes[at + 3]);
+    if (bytes[at + 1] == marker) {
+      bytes.resize(end);
+      return bytes;
+    }
+    at = end;
+  }
+  ADD_FAILURE() << fixture << " has no marker " << int(marker);
+  return {};
+}
+
+// The wall clock a day after now, for files that were not just changed.
+timespec Tomorrow() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  now.tv_sec += 24 * 3600;
+  return now;
+}
+
+std::vector<std::uint8_t> PngHeaderOf(const std::string& fixture) {
+  std::vector<std::uint8_t> bytes = fixtures::Bytes(fixture);
+  bytes.resize(8 + 25);  // the signature and the IHDR chunk
+  return bytes;
+}
+
+// The bytes of the file read so far by this process, or nothing where the system keeps no count.
+std::optional<std::uint64_t> BytesRead() {
+  std::FILE* io = std::fopen("/proc/self/io", "r");
+  if (!io) return std::nullopt;
+  unsigned long long read = 0;
+  const bool found = std::fscanf(io, "rchar: %llu", &read) == 1;
+  std::fclose(io);
+  return found ? std::optional<std::uint64_t>(read) : std::nullopt;
+}
+
+class LargeFiles : public testing::TestWithParam<LargeFile> {
+ protected:
+  void TearDown() override { std::remove(path_.c_str()); }
+  std::string path_ = testing::TempDir() + "/large_" + GetParam().name;
+};
+
+TEST_P(LargeFiles, CostOnlyTheirFirstBytes) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space for its shadow";
+#endif
+  const std::vector<std::uint8_t> head = GetParam().head();
+  ASSERT_FALSE(HasFailure());
+  {
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::write(fd, head.data(), head.size()), ssize_t(head.size()));
+    EXPECT_EQ(::ftruncate(fd, off_t(kLargeFileBytes)), 0);  // a hole: no room on the disk
+    ::close(fd);
+  }
+  const char* expected = GetParam().picture;
+  limited_child::ExpectEndedWell(limited_child::RunLimited(64 * limited_child::kMiB, [&] {
+    imaging::EnableAllDecoders();
+    // Changed long ago: a picture is not checked by hashing the whole file again.
+    imaging::SetWallClockForTests(Tomorrow);
+    const std::optional<std::uint64_t> before = BytesRead();
+    const std::optional<imaging::Picture> picture = imaging::ReadPicture(path_.c_str());
+    const std::optional<std::uint64_t> after = BytesRead();
+    if (before && after) EXPECT_LE(*after - *before, 2 * imaging::kMaxHeaderBytes);
+    if (expected) {
+      const std::optional<imaging::Picture> fixture = fixtures::Load(expected);
+      ASSERT_TRUE(picture && fixture);
+      EXPECT_TRUE(fixtures::SamePixels(*picture, *fixture));
+    } else {
+      EXPECT_FALSE(picture);
+    }
+  }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reading, LargeFiles,
+    testing::Values(
+        LargeFile{"zeros", [] { return std::vector<std::uint8_t>{}; }},
+        LargeFile{"bmp_signature",
+                  [] {
+                    return std::vector<std::uint8_t>{'B', 'M'};
+                  }},
+        LargeFile{"png_signature",
+                  [] { return std::vector<std::uint8_t>{137, 80, 78, 71, 13, 10, 26, 10}; }},
+        LargeFile{"tiff_header",
+                  [] {
+                    return std::vector<std::uint8_t>{'I', 'I', 42, 0};
+                  }},
+        LargeFile{"jpeg_start",
+                  [] {
+                    return std::vector<std::uint8_t>{0xFF, 0xD8};
+                  }},
+        LargeFile{"png_header", [] { return PngHeaderOf("png/grey8.png"); }},
+        LargeFile{"jpeg_headers", [] { return HeaderOf("jpeg/baseline_420.jpg", 0xDA); }},
+        LargeFile{"jpeg2000_header", [] { return HeaderOf("jpeg2000/five.j2k", 0x51); }},
+        LargeFile{"whole_png", [] { return fixtures::Bytes("png/grey8.png"); }, "png/grey8.png"},
+        LargeFile{"whole_jpeg", [] { return fixtures::Bytes("jpeg/baseline_420.jpg"); },
+                  "jpeg/baseline_420.jpg"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

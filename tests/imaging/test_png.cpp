@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
@@ -13,7 +14,6 @@
 #include <QImage>
 
 #include "imaging/decoders.h"
-#include "imaging/file_bytes.h"
 #include "imaging/loader.h"
 #include "tests/imaging/decoder_cases.h"
 #include "tests/imaging/fixtures.h"
@@ -103,39 +103,24 @@ TEST(PngDamage, MutatedFilesDecodeSilently) {
            }});
 }
 
-// A file much larger than one step of reading: the decoder tells how far it has read, the
-// memory of what it has read past goes back (those bytes read as zeros afterwards), and the
-// picture is the same as from a file held whole to the end, also through the loader.
-TEST(PngReadPast, TheFileGoesBackWhileItIsReadAndEveryPixelStays) {
+// A file much larger than the block the loader reads at a time: the picture read through the
+// file's descriptor is the one decoded from the file held whole.
+TEST(PngThroughTheFile, ReadABlockAtATimeGivesEveryPixel) {
   QImage image(2400, 1600, QImage::Format_RGB32);
   std::mt19937 random(3);
   for (int y = 0; y < image.height(); ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
     for (int x = 0; x < image.width(); ++x) row[x] = 0xFF000000u | (random() & 0xFFFFFFu);
   }
-  const std::string path = testing::TempDir() + "/read_past.png";
+  const std::string path = testing::TempDir() + "/read_in_blocks.png";
   ASSERT_TRUE(image.save(QString::fromStdString(path), "PNG", /*quality=*/100));  // stored
 
-  const imaging::FileBytes whole(path.c_str());
-  ASSERT_TRUE(whole.ok());
-  const imaging::DecodeResult expected = imaging::DecodePng(whole.bytes());
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<std::uint8_t> whole{std::istreambuf_iterator<char>(in),
+                                        std::istreambuf_iterator<char>()};
+  ASSERT_GT(whole.size(), 4 * imaging::kMaxGetBytes);
+  const imaging::DecodeResult expected = imaging::DecodePng(whole);
   ASSERT_TRUE(expected.picture);
-
-  imaging::FileBytes file(path.c_str());
-  std::vector<std::size_t> told;
-  const imaging::DecodeResult result = imaging::DecodePng(file.bytes(), [&](std::size_t upTo) {
-    told.push_back(upTo);
-    file.Drop(upTo);
-  });
-  ASSERT_TRUE(result.picture);
-  EXPECT_TRUE(fixtures::SamePixels(*result.picture, *expected.picture));
-  ASSERT_GE(told.size(), 2u);
-  EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
-  EXPECT_LE(told.back(), file.bytes().size());
-  const std::size_t middle = told.back() / 2 / 4096 * 4096;
-  const std::vector<std::uint8_t> zeros(4096, 0);
-  EXPECT_EQ(std::memcmp(file.bytes().data() + middle, zeros.data(), 4096), 0);
-  EXPECT_NE(std::memcmp(whole.bytes().data() + middle, zeros.data(), 4096), 0);
 
   imaging::EnableAllDecoders();
   const std::optional<imaging::Picture> loaded = imaging::ReadPicture(path.c_str());

@@ -18,6 +18,7 @@
 #include <random>
 
 #include "imaging/loader.h"
+#include "tests/limited_child.h"
 #include "tests/zonemap/zonemap_test.h"
 
 namespace {
@@ -29,7 +30,7 @@ using zonemap_test::kId;
 // megabyte. The limits below are not exact: the C library may still hand out up to 64 MiB
 // that an arena of another thread reserved before, and the pictures are larger than that.
 constexpr int kSide = 6000;
-constexpr std::size_t kMiB = std::size_t{1} << 20;
+using limited_child::kMiB;
 
 QByteArray Le(std::uint32_t value, int bytes) {
   QByteArray out;
@@ -112,59 +113,8 @@ bool WriteTiff(const std::string& path) {
   return ok;
 }
 
-std::size_t AddressSpace() {
-  unsigned long pages = 0;
-  if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;
-    std::fclose(statm);
-  }
-  return pages * std::size_t(sysconf(_SC_PAGESIZE));
-}
-
-struct Ending {
-  bool exited = false;  // rather than killed by a signal
-  int status = 0;       // exit code, or the signal
-  std::string output;   // stdout and stderr
-};
-
-// Runs `body` in a child process whose address space may grow by `headroom` bytes beyond
-// what it is at the start. A failed expectation in the child shows in its output.
-Ending RunLimited(std::size_t headroom, const std::function<void()>& body) {
-  int out[2];
-  if (pipe(out) != 0) return {};
-  std::fflush(stdout);
-  std::fflush(stderr);
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(out[1], 1);
-    dup2(out[1], 2);
-    close(out[0]);
-    close(out[1]);
-    // Memory kept from the pictures the parent freed would take a picture without new room.
-    imaging::ReleaseKeptPixels();
-    const rlimit limit{AddressSpace() + headroom, RLIM_INFINITY};
-    if (setrlimit(RLIMIT_AS, &limit) != 0) std::printf("no address-space limit\n");
-    try {
-      body();
-    } catch (...) {  // would end the editor; must not return into the test program's flow
-      std::printf("exception\n");
-      _exit(4);
-    }
-    std::fflush(stdout);
-    std::fflush(stderr);
-    _exit(::testing::Test::HasFailure() ? 3 : 0);
-  }
-  close(out[1]);
-  Ending ending;
-  char chunk[4096];
-  for (ssize_t n; (n = read(out[0], chunk, sizeof chunk)) > 0;) ending.output.append(chunk, n);
-  close(out[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  ending.exited = WIFEXITED(status);
-  ending.status = ending.exited ? WEXITSTATUS(status) : WTERMSIG(status);
-  return ending;
-}
+using limited_child::Ending;
+using limited_child::RunLimited;
 
 class MemoryLimit : public zonemap_test::ZonemapTest {
  protected:
@@ -196,9 +146,7 @@ class MemoryLimit : public zonemap_test::ZonemapTest {
     return files;
   }
   static void ExpectEndedWell(const Ending& ending) {
-    EXPECT_TRUE(ending.exited) << "killed by signal " << ending.status << "\n" << ending.output;
-    EXPECT_EQ(ending.status, 0);
-    EXPECT_EQ(ending.output, "");
+    limited_child::ExpectEndedWell(ending);
   }
 };
 

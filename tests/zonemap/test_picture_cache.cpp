@@ -2,14 +2,17 @@
 // would show, also when the file changes, disappears or comes back.
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QPaintEvent>
 #include <QRegion>
 #include <QWidget>
 
+#include <cstdio>
 #include <functional>
 #include <random>
 
 #include "gui/gui.h"
+#include "imaging/file_identity.h"
 #include "imaging/loader.h"
 #include "tests/file_faults.h"
 #include "tests/zonemap/zonemap_test.h"
@@ -201,8 +204,9 @@ TEST_F(PictureReuse, AFileRewrittenWithinOneTimestampStepIsReadAgain) {
   ExpectShown(file);
 
   // Same size, same inode, new content, and timestamps that did not move.
+  const std::optional<imaging::FileIdentity> before = zonemap::Identify(file);
   WritePicture(dir_, "a.bmp", 40, 30, QColor(200, 100, 50));
-  ASSERT_EQ(zonemap::Identify(file), zonemap::Identify(file));
+  ASSERT_EQ(zonemap::Identify(file), before);
   Redraw();
   ExpectShown(file);
   EXPECT_EQ(imaging::ReadPixel(zonemap::Record(kGadget)->image, 0, 0), 0xC86432u);
@@ -274,6 +278,133 @@ TEST_F(PictureReuse, AScaledPictureIsNeverTakenForTheFile) {
   Redraw();
   EXPECT_EQ(gui::ControlWidget(kGadget)->size(), QSize(40, 30));
   ExpectShown(file);
+}
+
+// The wall clock of the reading code, moved by the tests below instead of waiting.
+timespec fake_now{};
+timespec FakeNow() {
+  return fake_now;
+}
+
+// Overwrites bytes of the file in place: same inode, same size.
+void OverwriteAt(const std::string& path, long offset, const QByteArray& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "r+b");
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(std::fseek(file, offset, SEEK_SET), 0);
+  EXPECT_EQ(std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), file),
+            std::size_t(bytes.size()));
+  std::fclose(file);
+}
+
+class FileChecks : public PictureReuse {
+ protected:
+  void SetUp() override {
+    PictureReuse::SetUp();
+    imaging::SetWallClockForTests(FakeNow);
+  }
+  void TearDown() override {
+    imaging::SetWallClockForTests(nullptr);
+    file_faults::Clear();
+    PictureReuse::TearDown();
+  }
+  // Sets the clock `seconds` after the file's last change.
+  static void ClockAfterChange(const std::string& file, int seconds) {
+    const std::optional<imaging::FileIdentity> identity = zonemap::Identify(file);
+    ASSERT_TRUE(identity);
+    fake_now = identity->changed;
+    fake_now.tv_sec += seconds;
+  }
+  void Show(const std::string& file) {
+    ZonemapGadget(Use(kGadget), 300, 10, 0, 0, file, 1, 0);
+    ZonemapGadget_AddArea(kGadget, kId, 5, 5, 10, 10, kZonemapBox, kZonemapDefaultRadius);
+    Redraw();
+    ExpectShown(file);
+  }
+  static std::uint32_t BottomLeft() {
+    const ZonemapControl* record = zonemap::Record(kGadget);
+    return imaging::ReadPixel(record->image, 0, imaging::PictureHeight(record->image) - 1);
+  }
+};
+
+// A file system whose timestamps did not move with a same-size rewrite. A version read within
+// two seconds of its last change, by the clock when the reading began, is checked by its
+// bytes at every gesture; a rewrite behind the position of such a check, while the clock
+// passes the two seconds, is still seen at the next one. Rewritten nowhere, the check stops
+// once a reading begins late enough, and the picture is then reused without reading.
+TEST_F(FileChecks, ARewriteThatLeavesTimestampsIsSeenByItsBytes) {
+  enum class When { kBeforeTheCheck, kBehindTheCheck, kNever };
+  const struct {
+    const char* name;
+    When when;
+  } cases[] = {{"before the check", When::kBeforeTheCheck},
+               {"during the check, behind it", When::kBehindTheCheck},
+               {"never", When::kNever}};
+  // Bottom rows first in the file, after the 54-byte header: well within the first piece read.
+  const QByteArray rewrite(30000, '\x50');
+  const std::uint32_t oldBottom = 0x0A141Eu, newBottom = 0x505050u;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = WritePicture(dir_, "racy.bmp", 200, 150, QColor(10, 20, 30));
+    ASSERT_GT(QFileInfo(QString::fromStdString(file)).size(), 1 << 16);  // more than one piece
+    file_faults::KeepTimestamps(file);
+    ClockAfterChange(file, 0);
+    Show(file);
+
+    const auto change = [&] { OverwriteAt(file, 54, rewrite); };
+    if (c.when == When::kBeforeTheCheck) {
+      change();
+    } else {
+      // Past the first piece: the change lands behind the reading, and the clock moves on.
+      file_faults::BeforeReadAt(file, std::size_t{1} << 16, [&] {
+        if (c.when == When::kBehindTheCheck) change();
+        fake_now.tv_sec += 3;
+      });
+      file_faults::KeepTimestamps(file);
+    }
+    Redraw();
+    if (c.when != When::kBehindTheCheck) ExpectShown(file);
+    Redraw();
+    ExpectShown(file);
+    EXPECT_EQ(BottomLeft(), c.when == When::kNever ? oldBottom : newBottom);
+    if (c.when == When::kNever) {
+      EXPECT_EQ(file_faults::Changes(), 1);
+      file_faults::BeforeReadAt(
+          file, 0, [] {}, /*every=*/true);
+      Redraw();
+      EXPECT_EQ(file_faults::Changes(), 0) << "read the file again";
+    }
+    ZonemapGadget_Free(kGadget);
+    file_faults::Clear();
+  }
+}
+
+// stat() on the path answers with attributes cached before the file changed, while opening
+// it and fstat() see the new file: the next gesture shows the new picture.
+TEST_F(FileChecks, AttributesCachedForThePathDoNotHideAChange) {
+  const std::pair<const char*, std::function<void(const std::string&)>> cases[] = {
+      {"rewritten, same size",
+       [&](const std::string&) { WritePicture(dir_, "cached.bmp", 40, 30, QColor(80, 80, 80)); }},
+      {"rewritten, another size",
+       [&](const std::string&) { WritePicture(dir_, "cached.bmp", 50, 30, QColor(80, 80, 80)); }},
+      {"renamed over",
+       [&](const std::string& file) {
+         const std::string other = WritePicture(dir_, "other.bmp", 40, 30, QColor(80, 80, 80));
+         ASSERT_EQ(std::rename(other.c_str(), file.c_str()), 0);
+       }},
+  };
+  for (const auto& [name, change] : cases) {
+    SCOPED_TRACE(name);
+    const std::string file = WritePicture(dir_, "cached.bmp", 40, 30, QColor(10, 20, 30));
+    ClockAfterChange(file, 100);  // long ago: the identity alone tells
+    Show(file);
+    file_faults::KeepStatOfPath(file);
+    change(file);
+    Redraw();
+    ExpectShown(file);
+    EXPECT_EQ(BottomLeft(), 0x505050u);
+    ZonemapGadget_Free(kGadget);
+    file_faults::Clear();
+  }
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 
 #include <QRect>
 
-#include "imaging/file_bytes.h"
+#include "imaging/file_identity.h"
 #include "imaging/picture.h"
 #include "zonemap/internal/tint_backup.h"
 #include "zonemap/zonemap.h"
@@ -20,7 +20,8 @@ namespace zonemap {
 
 using imaging::FileIdentity;
 
-// The identity of a regular file, or nothing when it cannot be found.
+// The identity of a regular file through a newly opened descriptor, or nothing when it
+// cannot be found.
 std::optional<FileIdentity> Identify(const std::string& path);
 
 // One highlight pass: the areas it tinted, each pixel inside them once, by `amount`.
@@ -39,9 +40,9 @@ class PictureCache {
   // True when the cache holds the untinted picture of this file version, of the shown size.
   bool Matches(const FileIdentity& identity, const imaging::Picture& shown) const;
   // For a copy read soon after its file changed, when a further change might not have moved
-  // the identity: reads the file at `path` and tells whether it still holds the same bytes.
-  // True at once for any other copy.
-  bool Confirm(const std::string& path);
+  // the identity: reads and hashes the file at `path` and tells whether it still holds the
+  // same bytes. True at once, reading nothing, for any other copy.
+  bool ReadFileAndCompareHash(const std::string& path);
 
   // Tints the areas in the shown picture as TintAreas does, saving the untinted pixels first
   // while a picture is kept.

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "imaging/file_bytes.h"
+#include "imaging/file_identity.h"
 #include "imaging/loader.h"
 #include "tests/file_faults.h"
 #include "tests/imaging/fixtures.h"
@@ -197,23 +197,24 @@ TEST(FileFaultsWithoutEnd, AFileStillBeingWrittenGivesNoPicture) {
 
 // Hashing a file a piece at a time gives what hashing it whole gives, for files of several
 // pieces, and nothing for what is not a readable regular file.
-TEST(HashFile, MatchesTheHashOfTheWholeFile) {
+TEST(ReadAndHashFile, MatchesTheHashOfTheWholeFile) {
   const std::string path = testing::TempDir() + "/hashed.bmp";
   for (const std::string& content : {std::string(), Red().substr(0, 100), Red(), Blue()}) {
     file_faults::Rewrite(path, content);
-    const imaging::FileBytes whole(path.c_str());
-    ASSERT_TRUE(whole.ok());
+    imaging::ContentHasher whole;
+    whole.Add({reinterpret_cast<const std::uint8_t*>(content.data()), content.size()});
     bool recent = false;
-    const std::optional<imaging::FileIdentity> hashed = imaging::HashFile(path.c_str(), &recent);
+    const std::optional<imaging::FileIdentity> hashed =
+        imaging::ReadAndHashFile(path.c_str(), &recent);
     ASSERT_TRUE(hashed);
-    EXPECT_TRUE(*hashed == whole.identity());
-    EXPECT_EQ(hashed->recentHash, imaging::ContentHash(whole.bytes()));
+    EXPECT_EQ(*hashed, imaging::Identify(path.c_str()));
+    EXPECT_EQ(hashed->recentHash, whole.Value());
     EXPECT_TRUE(recent);  // just written
   }
   std::remove(path.c_str());
   bool recent = false;
-  EXPECT_FALSE(imaging::HashFile(path.c_str(), &recent));
-  EXPECT_FALSE(imaging::HashFile(testing::TempDir().c_str(), &recent));
+  EXPECT_FALSE(imaging::ReadAndHashFile(path.c_str(), &recent));
+  EXPECT_FALSE(imaging::ReadAndHashFile(testing::TempDir().c_str(), &recent));
 }
 
 }  // namespace
