@@ -4,10 +4,6 @@
 //
 // Everything runs on the one GUI thread. Numbers are chosen by the caller, or picked by the
 // layer when the caller passes kPickNumber; picked numbers never collide with chosen ones.
-//
-// Naming in gui/: everything is in namespace gui (the widgets behind it in gui::detail);
-// calls are CamelCase, a verb and object or, for what they read, a noun (SetControlState,
-// ControlState), types CamelCase nouns, constants k and a CamelCase noun.
 
 #include <cstdint>
 

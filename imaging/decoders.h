@@ -1,7 +1,4 @@
 #pragma once
-// Names in imaging/: types and functions CamelCase, constants kCamelCase, variables and fields
-// camelCase, files snake_case after what they hold.
-//
 // One decoder per picture format. Each looks at a whole file held in memory.
 //
 // A decoder that does not recognise the content answers NotRecognised(), and the store

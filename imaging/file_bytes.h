@@ -1,7 +1,4 @@
 #pragma once
-// Names in imaging/: types and functions CamelCase, constants kCamelCase, variables and fields
-// camelCase, files snake_case after what they hold.
-//
 // A file's whole content, read into memory of its own, and the version of the file it is.
 //
 // The bytes are copied, never mapped: a mapping faults when its file shrinks under it, and
