@@ -52,11 +52,6 @@ void Shutdown();
 // the program's main function. Call last; Init may create a new application afterwards.
 void ReleaseApplication();
 
-// The font of the controls of windows opened from now on: `family` when it is installed, else
-// the default family, at `pixelSize`. A control whose text would not fit its rectangle makes
-// its window's font smaller until it fits. Liberation Sans at 10 px until set.
-void SetControlFont(const QString& family, int pixelSize);
-
 // A top-level window: fixed client size, placed with its outer top-left corner at (x, y),
 // a title bar with a close box and nothing else, button-face background. A maximised or
 // fullscreen state is undone at once. Controls created afterwards go into it. Returns the
