@@ -23,10 +23,9 @@ using imaging::FileIdentity;
 // The identity of a regular file, or nothing when it cannot be found.
 std::optional<FileIdentity> Identify(const std::string& path);
 
-// One highlight pass: the areas it tinted, each pixel inside them once, by `amount`.
+// One highlight pass: the areas it tinted, each pixel inside them once, by the control's tint.
 struct TintPass {
   std::vector<ZonemapArea> areas;
-  int amount = 0;
 };
 
 class PictureCache {
