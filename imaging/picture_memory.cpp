@@ -1,5 +1,7 @@
 #include "imaging/picture_memory.h"
 
+#include "imaging/picture_memory_for_tests.h"
+
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <limits>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,6 @@ struct Kept {
 };
 
 struct Pool {
-  std::mutex mutex;
   std::vector<Kept> kept;  // oldest first
   int offered = -1;        // huge pages advised: -1 not yet decided
 };
@@ -60,8 +60,8 @@ std::size_t RoundUp(std::size_t bytes) {
 // huge pages are to be; null when the address space or the memory is not there.
 std::uint8_t* Map(std::size_t length, bool huge) {
   if (!huge) {
-    void* mapped = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                          -1, 0);
+    void* mapped =
+        ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     return mapped == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(mapped);
   }
   std::uint8_t* at = MapHugeAligned(length);
@@ -124,13 +124,11 @@ bool SystemOffersHugePages() {
 
 bool HugePagesOffered() {
   Pool& pool = ThePool();
-  const std::lock_guard lock(pool.mutex);
   return Decide(pool);
 }
 
-void SetHugePagesOffered(bool offered) {
+void SetHugePagesOfferedForTesting(bool offered) {
   Pool& pool = ThePool();
-  const std::lock_guard lock(pool.mutex);
   pool.offered = offered ? 1 : 0;
 }
 
@@ -142,18 +140,13 @@ Pixels AllocatePixels(std::size_t count) {
 
   const std::size_t length = RoundUp(bytes);
   Pool& pool = ThePool();
-  std::uint8_t* at = nullptr;
-  bool huge = false;
-  {
-    const std::lock_guard lock(pool.mutex);
-    if ((at = TakeKept(pool, length))) {
-      ASAN_UNPOISON_MEMORY_REGION(at, bytes);
-      ASAN_POISON_MEMORY_REGION(at + bytes, length - bytes);
-      return Pixels(reinterpret_cast<std::uint32_t*>(at), PixelRelease{length, true});
-    }
-    huge = Decide(pool);
+  std::uint8_t* at = TakeKept(pool, length);
+  if (at) {
+    ASAN_UNPOISON_MEMORY_REGION(at, bytes);
+    ASAN_POISON_MEMORY_REGION(at + bytes, length - bytes);
+    return Pixels(reinterpret_cast<std::uint32_t*>(at), PixelRelease{length, true});
   }
-  if (!(at = Map(length, huge))) return nullptr;
+  if (!(at = Map(length, Decide(pool)))) return nullptr;
   ASAN_POISON_MEMORY_REGION(at + bytes, length - bytes);
   return Pixels(reinterpret_cast<std::uint32_t*>(at), PixelRelease{length, false});
 }
@@ -169,7 +162,6 @@ void PixelRelease::operator()(std::uint32_t* pixels) const {
 #endif
   ASAN_POISON_MEMORY_REGION(at, mapped);  // no picture may read them until handed out again
   Pool& pool = ThePool();
-  const std::lock_guard lock(pool.mutex);
   pool.kept.push_back({at, mapped});
   std::size_t total = 0;
   for (const Kept& k : pool.kept) total += k.bytes;
@@ -180,17 +172,15 @@ void PixelRelease::operator()(std::uint32_t* pixels) const {
   }
 }
 
-std::size_t KeptPixelBytes() {
+std::size_t KeptPixelBytesForTesting() {
   Pool& pool = ThePool();
-  const std::lock_guard lock(pool.mutex);
   std::size_t total = 0;
   for (const Kept& k : pool.kept) total += k.bytes;
   return total;
 }
 
-void ReleaseKeptPixels() {
+void ReleaseKeptPixelsForTesting() {
   Pool& pool = ThePool();
-  const std::lock_guard lock(pool.mutex);
   for (const Kept& k : pool.kept) Unmap(k.at, k.bytes);
   pool.kept.clear();
 }

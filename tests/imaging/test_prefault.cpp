@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "imaging/picture_memory_for_tests.h"
 #include "imaging/prefault.h"
 
 namespace {
@@ -40,7 +41,7 @@ TEST(Prefault, KeepsEveryPixelWrittenAroundIt) {
   for (const auto& [width, height, paced] :
        {std::tuple{640, 480, false}, std::tuple{4096, 2048, false}, std::tuple{4096, 2048, true}}) {
     SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + (paced ? " paced" : ""));
-    imaging::ReleaseKeptPixels();  // fresh memory, which the helper commits
+    imaging::ReleaseKeptPixelsForTesting();  // fresh memory, which the helper commits
     std::optional<imaging::Picture> picture = imaging::AllocatePicture(width, height, false);
     ASSERT_TRUE(picture);
     const std::size_t count = std::size_t(width) * std::size_t(height);
@@ -63,7 +64,7 @@ TEST(Prefault, KeepsEveryPixelWrittenAroundIt) {
 // Left to run, it commits the whole picture, and stops once the picture is complete.
 TEST(Prefault, CommitsTheWholePicture) {
   if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one processor: nothing to share";
-  imaging::ReleaseKeptPixels();  // fresh memory, not a freed picture's
+  imaging::ReleaseKeptPixelsForTesting();  // fresh memory, not a freed picture's
   std::optional<imaging::Picture> picture = imaging::AllocatePicture(4096, 2048, false);
   ASSERT_TRUE(picture);
   ASSERT_FALSE(picture->pixels.get_deleter().reused);
@@ -81,7 +82,7 @@ TEST(Prefault, PacedStaysAWindowAheadOfTheDecoder) {
   constexpr std::size_t kWindow = std::size_t{16} << 20, kSlack = std::size_t{4} << 20;
   for (const bool reachEnd : {false, true}) {
     SCOPED_TRACE(reachEnd ? "reported to the end" : "destroyed while waiting");
-    imaging::ReleaseKeptPixels();
+    imaging::ReleaseKeptPixelsForTesting();
     std::optional<imaging::Picture> picture = imaging::AllocatePicture(4096, 4096, false);
     ASSERT_TRUE(picture);
     const int firstUncommitted = int((kWindow + kSlack) / (4096 * 4));

@@ -18,6 +18,7 @@
 #include <random>
 
 #include "imaging/loader.h"
+#include "imaging/picture_memory_for_tests.h"
 #include "tests/zonemap/zonemap_test.h"
 
 namespace {
@@ -141,7 +142,7 @@ Ending RunLimited(std::size_t headroom, const std::function<void()>& body) {
     close(out[0]);
     close(out[1]);
     // Memory kept from the pictures the parent freed would take a picture without new room.
-    imaging::ReleaseKeptPixels();
+    imaging::ReleaseKeptPixelsForTesting();
     const rlimit limit{AddressSpace() + headroom, RLIM_INFINITY};
     if (setrlimit(RLIMIT_AS, &limit) != 0) std::printf("no address-space limit\n");
     try {
