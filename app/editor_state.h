@@ -1,9 +1,5 @@
 #pragma once
 // The values the editor keeps for the whole run.
-//
-// Naming in app/: everything is in namespace editor; operations are a CamelCase module prefix,
-// an underscore and a CamelCase verb and object (Editor_LoadPicture, CodeLine_Build), types
-// are CamelCase nouns, fields lowerCamelCase words, constants k and a CamelCase noun.
 
 #include <cstdint>
 

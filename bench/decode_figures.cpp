@@ -10,6 +10,7 @@
 #include "bench/processes.h"
 #include "imaging/loader.h"
 #include "imaging/picture_memory.h"
+#include "imaging/picture_memory_for_tests.h"
 
 namespace bench {
 namespace {
@@ -165,14 +166,14 @@ void Compare(const TestPicture& picture, Report& report) {
   Runs fresh("ours into fresh memory"), plain("ours into fresh memory, huge pages refused");
   const bool offered = imaging::HugePagesOffered();
   for (int rep = 0; rep < 3; ++rep) {
-    imaging::ReleaseKeptPixels();
+    imaging::ReleaseKeptPixelsForTesting();
     fresh.Add(Ours(picture));
-    imaging::SetHugePagesOffered(false);
-    imaging::ReleaseKeptPixels();
+    imaging::SetHugePagesOfferedForTesting(false);
+    imaging::ReleaseKeptPixelsForTesting();
     plain.Add(Ours(picture));
-    imaging::SetHugePagesOffered(offered);
+    imaging::SetHugePagesOfferedForTesting(offered);
   }
-  imaging::ReleaseKeptPixels();
+  imaging::ReleaseKeptPixelsForTesting();
   // Taken in turns, so that a change in the machine's load touches each side alike.
   for (int rep = 0; rep < (jpeg ? 11 : 7); ++rep) {
     ours.Add(Ours(picture));

@@ -33,7 +33,7 @@ OffscreenEditor::~OffscreenEditor() {
 }
 
 bool OffscreenEditor::Load(const std::string& path, bool reuse) {
-  zonemap::SetPictureReuse(reuse);
+  zonemap::SetPictureReuseForTesting(reuse);
   // Unlike the editor, every load starts from an empty code editor, so that each figure
   // edits the same lines however many loads came before it.
   gui::CodeEditorWidget(editor::kCodeEditor)->clear();

@@ -47,6 +47,11 @@ QAbstractButton* Button(int number) {
   return control ? qobject_cast<QAbstractButton*>(control->widget.data()) : nullptr;
 }
 
+// The picture control numbered `number`; nullptr when that control is of another kind.
+detail::PictureControl* Picture(int number) {
+  return dynamic_cast<detail::PictureControl*>(ControlWidget(number));
+}
+
 }  // namespace
 
 int CreateCodeEditor(int number, int x, int y, int width, int height) {
@@ -163,25 +168,11 @@ void SetControlState(int number, int state) {
 }
 
 QString ControlText(int number) {
-  QWidget* widget = ControlWidget(number);
-  if (auto* editor = qobject_cast<QPlainTextEdit*>(widget)) return editor->toPlainText();
-  if (auto* field = qobject_cast<QLineEdit*>(widget)) return field->text();
-  if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
-  if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
-  return {};
+  return detail::WidgetText(ControlWidget(number));
 }
 
 void SetControlText(int number, const QString& text) {
-  QWidget* widget = ControlWidget(number);
-  if (auto* editor = qobject_cast<QPlainTextEdit*>(widget)) {
-    editor->setPlainText(text);
-  } else if (auto* field = qobject_cast<QLineEdit*>(widget)) {
-    field->setText(text);
-  } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-    label->setText(text);
-  } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-    button->setText(text);
-  }
+  detail::SetWidgetText(ControlWidget(number), text);
 }
 
 void SetControlData(int number, std::intptr_t data) {
@@ -194,22 +185,19 @@ std::intptr_t ControlData(int number) {
 }
 
 void SetPicture(int number, const QImage& image) {
-  if (auto* view = dynamic_cast<detail::PictureControl*>(ControlWidget(number)))
-    view->SetImage(image);
+  if (auto* view = Picture(number)) view->SetImage(image);
 }
 
 void RepaintPicture(int number, const QRect& rect) {
-  if (auto* view = dynamic_cast<detail::PictureControl*>(ControlWidget(number)))
-    view->update(rect & view->rect());
+  if (auto* view = Picture(number)) view->update(rect & view->rect());
 }
 
 void SetPictureDragView(int number, const DragView& view) {
-  if (auto* control = dynamic_cast<detail::PictureControl*>(ControlWidget(number)))
-    control->SetDragView(view);
+  if (auto* control = Picture(number)) control->SetDragView(view);
 }
 
 DragView PictureDragView(int number) {
-  auto* control = dynamic_cast<detail::PictureControl*>(ControlWidget(number));
+  auto* control = Picture(number);
   return control ? control->dragView() : DragView{};
 }
 

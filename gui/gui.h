@@ -4,10 +4,6 @@
 //
 // Everything runs on the one GUI thread. Numbers are chosen by the caller, or picked by the
 // layer when the caller passes kPickNumber; picked numbers never collide with chosen ones.
-//
-// Naming in gui/: everything is in namespace gui (the widgets behind it in gui::detail);
-// calls are CamelCase, a verb and object or, for what they read, a noun (SetControlState,
-// ControlState), types CamelCase nouns, constants k and a CamelCase noun.
 
 #include <cstdint>
 
@@ -55,11 +51,6 @@ void Shutdown();
 // Shutdown, and then the application object itself, so that nothing of the toolkit outlives
 // the program's main function. Call last; Init may create a new application afterwards.
 void ReleaseApplication();
-
-// The font of the controls of windows opened from now on: `family` when it is installed, else
-// the default family, at `pixelSize`. A control whose text would not fit its rectangle makes
-// its window's font smaller until it fits. Liberation Sans at 10 px until set.
-void SetControlFont(const QString& family, int pixelSize);
 
 // A top-level window: fixed client size, placed with its outer top-left corner at (x, y),
 // a title bar with a close box and nothing else, button-face background. A maximised or

@@ -8,6 +8,7 @@
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
@@ -67,14 +68,27 @@ QRect TextRect(const QWidget* control) {
   return control->contentsRect();
 }
 
-QString Text(const QWidget* control) {
-  if (auto* button = qobject_cast<const QAbstractButton*>(control)) return button->text();
-  if (auto* field = qobject_cast<const QLineEdit*>(control)) return field->text();
-  if (auto* label = qobject_cast<const QLabel*>(control)) return label->text();
+}  // namespace
+
+QString WidgetText(const QWidget* widget) {
+  if (auto* editor = qobject_cast<const QPlainTextEdit*>(widget)) return editor->toPlainText();
+  if (auto* field = qobject_cast<const QLineEdit*>(widget)) return field->text();
+  if (auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
+  if (auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text();
   return {};
 }
 
-}  // namespace
+void SetWidgetText(QWidget* widget, const QString& text) {
+  if (auto* editor = qobject_cast<QPlainTextEdit*>(widget)) {
+    editor->setPlainText(text);
+  } else if (auto* field = qobject_cast<QLineEdit*>(widget)) {
+    field->setText(text);
+  } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+    label->setText(text);
+  } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+    button->setText(text);
+  }
+}
 
 void InstallLook(QApplication* app) {
   app->setStyle(new LookStyle);
@@ -95,8 +109,13 @@ QFont WindowFont() {
   return font;
 }
 
+void SetControlFontForTesting(const QString& family, int pixelSize) {
+  g_family = family;
+  g_pixelSize = pixelSize;
+}
+
 bool TextFits(const QWidget* control) {
-  const QString text = Text(control);
+  const QString text = WidgetText(control);
   if (text.isEmpty()) return true;
   const QFontMetrics metrics = control->fontMetrics();
   const QRect room = TextRect(control);
@@ -115,12 +134,3 @@ void FitWindowFont(QWidget* control) {
 }
 
 }  // namespace gui::detail
-
-namespace gui {
-
-void SetControlFont(const QString& family, int pixelSize) {
-  detail::g_family = family;
-  detail::g_pixelSize = pixelSize;
-}
-
-}  // namespace gui

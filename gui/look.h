@@ -18,6 +18,16 @@ void InstallLook(QApplication* app);
 // the default family, at the chosen pixel size.
 QFont WindowFont();
 
+// The text a widget shows: a code editor's, a text field's, a label's or a button's; empty
+// for any other widget. SetWidgetText sets it, and does nothing for any other widget.
+QString WidgetText(const QWidget* widget);
+void SetWidgetText(QWidget* widget, const QString& text);
+
+// The font of the controls of windows opened from now on: `family` when it is installed, else
+// the default family, at `pixelSize`. Liberation Sans at 10 px until set; only the tests set
+// another, to see a narrower or missing font shrink.
+void SetControlFontForTesting(const QString& family, int pixelSize);
+
 // Whether a control's text, with an option button's indicator and spacing, lies inside the
 // control's rectangle in the control's own font.
 bool TextFits(const QWidget* control);

@@ -1,7 +1,4 @@
 #pragma once
-// Names in imaging/: types and functions CamelCase, constants kCamelCase, variables and fields
-// camelCase, files snake_case after what they hold.
-//
 // Multi-byte numbers as picture files store them. The caller makes sure the bytes are there.
 
 #include <cstdint>

@@ -1,7 +1,4 @@
 #pragma once
-// Names in imaging/: types and functions CamelCase, constants kCamelCase, variables and fields
-// camelCase, files snake_case after what they hold.
-//
 // One decoder per picture format. Each reads its file through an Input as far as it needs to
 // give a picture or to tell that there is none.
 //

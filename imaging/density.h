@@ -1,7 +1,4 @@
 #pragma once
-// Names in imaging/: types and functions CamelCase, constants kCamelCase, variables and fields
-// camelCase, files snake_case after what they hold.
-//
 // How many pixels a file of a given size can plausibly hold. A compressed format can declare a
 // huge flat picture in a few hundred bytes, which a library then allocates and fills; no real
 // file packs more than 4096 pixels (or samples) into a byte, so above 16 M of them a file must

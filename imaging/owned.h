@@ -1,7 +1,4 @@
 #pragma once
-// Names in imaging/: types and functions CamelCase, constants kCamelCase, variables and fields
-// camelCase, files snake_case after what they hold.
-//
 // A C library's object held by a std::unique_ptr that releases it with the library's own
 // function, so that no early return leaks it.
 

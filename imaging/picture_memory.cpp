@@ -1,5 +1,7 @@
 #include "imaging/picture_memory.h"
 
+#include "imaging/picture_memory_for_tests.h"
+
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -125,7 +127,7 @@ bool HugePagesOffered() {
   return Decide(pool);
 }
 
-void SetHugePagesOffered(bool offered) {
+void SetHugePagesOfferedForTesting(bool offered) {
   Pool& pool = ThePool();
   pool.offered = offered ? 1 : 0;
 }
@@ -138,8 +140,8 @@ Pixels AllocatePixels(std::size_t count) {
 
   const std::size_t length = RoundUp(bytes);
   Pool& pool = ThePool();
-  std::uint8_t* at = nullptr;
-  if ((at = TakeKept(pool, length))) {
+  std::uint8_t* at = TakeKept(pool, length);
+  if (at) {
     ASAN_UNPOISON_MEMORY_REGION(at, bytes);
     ASAN_POISON_MEMORY_REGION(at + bytes, length - bytes);
     return Pixels(reinterpret_cast<std::uint32_t*>(at), PixelRelease{length, true});
@@ -170,14 +172,14 @@ void PixelRelease::operator()(std::uint32_t* pixels) const {
   }
 }
 
-std::size_t KeptPixelBytes() {
+std::size_t KeptPixelBytesForTesting() {
   Pool& pool = ThePool();
   std::size_t total = 0;
   for (const Kept& k : pool.kept) total += k.bytes;
   return total;
 }
 
-void ReleaseKeptPixels() {
+void ReleaseKeptPixelsForTesting() {
   Pool& pool = ThePool();
   for (const Kept& k : pool.kept) Unmap(k.at, k.bytes);
   pool.kept.clear();

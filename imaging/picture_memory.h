@@ -34,15 +34,8 @@ using Pixels = std::unique_ptr<std::uint32_t[], PixelRelease>;
 // Uninitialised memory for `count` pixels; null when `count` is 0 or there is no memory.
 Pixels AllocatePixels(std::size_t count);
 
-// Whether fresh mappings are advised to be backed by huge pages: by default where the system
-// offers them (transparent huge pages not "never"); tests turn it off to see the fallback.
+// Whether fresh mappings are advised to be backed by huge pages: where the system offers them
+// (transparent huge pages not "never"), unless a test or the benchmark turned it off.
 bool HugePagesOffered();
-void SetHugePagesOffered(bool offered);
-// Whether the system offers transparent huge pages at all.
-bool SystemOffersHugePages();
-
-// The memory kept from freed pictures, in bytes, and giving all of it back to the system.
-std::size_t KeptPixelBytes();
-void ReleaseKeptPixels();
 
 }  // namespace imaging

@@ -1,7 +1,4 @@
 #pragma once
-// Names in imaging/: types and functions CamelCase, constants kCamelCase, variables and fields
-// camelCase, files snake_case after what they hold.
-//
 // Showing a picture without copying it: a QImage that shares the picture's pixels.
 
 #include <QImage>

@@ -1,15 +1,12 @@
-// PNG through libpng: every file comes out as 8-bit 0xAARRGGBB, a row of samples at a time
-// or, for interlaced files, written by libpng straight into the picture's rows.
+// PNG through libpng: every file comes out as 8-bit 0xAARRGGBB, written by libpng straight
+// into the picture's rows.
 #include <png.h>
 
 #include <algorithm>
 #include <bit>
 #include <csetjmp>
 #include <cstring>
-#include <memory>
-#include <new>
 
-#include "imaging/argb_rows.h"
 #include "imaging/bytes.h"
 #include "imaging/decoders.h"
 
@@ -81,29 +78,16 @@ bool ReadHeader(png_structp png, png_infop info) {
   return true;
 }
 
-// Rows of an interlaced file are read straight into the picture, which libpng asks for in
-// the pixel layout: each Adam7 pass fills in its own pixels of rows the earlier passes
-// started. Other files are read a row of samples at a time into `samples` and turned into
-// pixels by `convert`, one pass that is faster than libpng's own reordering.
-struct RowReader {
-  std::uint8_t* samples = nullptr;
-  ArgbRowFunction convert = nullptr;
-  std::size_t rowBytes = 0;
-};
-
-bool ReadPixels(png_structp png, png_infop info, Picture* picture, const RowReader& rows) {
+// Rows are read straight into the picture, which libpng asks for in the pixel layout; each
+// Adam7 pass of an interlaced file fills in its own pixels of rows the earlier passes started.
+bool ReadPixels(png_structp png, png_infop info, Picture* picture) {
   if (setjmp(png_jmpbuf(png))) return false;
   const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
-  if (png_get_rowbytes(png, info) != rows.rowBytes) return false;
+  if (png_get_rowbytes(png, info) != std::size_t(picture->width) * 4) return false;
   for (int pass = 0; pass < passes; ++pass) {
     for (int y = 0; y < picture->height; ++y) {
-      if (rows.samples) {
-        png_read_row(png, rows.samples, nullptr);
-        rows.convert(rows.samples, picture->row(y), std::size_t(picture->width));
-      } else {
-        png_read_row(png, reinterpret_cast<png_bytep>(picture->row(y)), nullptr);
-      }
+      png_read_row(png, reinterpret_cast<png_bytep>(picture->row(y)), nullptr);
     }
   }
   return true;
@@ -168,20 +152,8 @@ DecodeResult DecodePng(const Input& file) {
   if (!picture) return Damaged();
 
   RequestSamples(read.png);
-  RowReader rows;
-  std::unique_ptr<std::uint8_t[]> samples;
-  if (png_get_interlace_type(read.png, read.info) == PNG_INTERLACE_NONE) {
-    rows.rowBytes = std::size_t(width) * (alpha ? 4 : 3);
-    // Memory running out here gives no picture, as it does for the picture itself.
-    samples.reset(new (std::nothrow) std::uint8_t[rows.rowBytes]);
-    if (!samples) return Damaged();
-    rows.samples = samples.get();
-    rows.convert = alpha ? RgbaToArgb : RgbToArgb;
-  } else {
-    RequestArgb(read.png);
-    rows.rowBytes = std::size_t(width) * 4;
-  }
-  if (!ReadPixels(read.png, read.info, &*picture, rows)) return Damaged();
+  RequestArgb(read.png);
+  if (!ReadPixels(read.png, read.info, &*picture)) return Damaged();
   return Decoded(std::move(*picture));
 }
 

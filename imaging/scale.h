@@ -1,7 +1,4 @@
 #pragma once
-// Names in imaging/: types and functions CamelCase, constants kCamelCase, variables and fields
-// camelCase, files snake_case after what they hold.
-//
 // Smooth scaling: each new pixel averages the source pixels it covers, weighted by coverage.
 
 #include <optional>

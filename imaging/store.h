@@ -1,7 +1,4 @@
 #pragma once
-// Names in imaging/: types and functions CamelCase, constants kCamelCase, variables and fields
-// camelCase, files snake_case after what they hold.
-//
 // The picture store: decoded pictures addressed by number. 0 is no picture.
 
 #include <cstdint>

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "imaging/picture_memory.h"
+#include "imaging/picture_memory_for_tests.h"
 
 namespace limited_child {
 
@@ -47,7 +47,7 @@ inline Ending RunLimited(std::size_t headroom, const std::function<void()>& body
     close(out[0]);
     close(out[1]);
     // Memory kept from the pictures the parent freed would take a picture without new room.
-    imaging::ReleaseKeptPixels();
+    imaging::ReleaseKeptPixelsForTesting();
     const rlimit limit{AddressSpace() + headroom, RLIM_INFINITY};
     if (setrlimit(RLIMIT_AS, &limit) != 0) std::printf("no address-space limit\n");
     try {

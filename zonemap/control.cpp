@@ -11,7 +11,6 @@
 namespace zonemap {
 namespace {
 
-std::int32_t live_controls = 0;
 bool reuse_pictures = true;
 
 // The records by gadget number. The control's user data points at its record; a lookup
@@ -37,10 +36,10 @@ ZonemapControl* Record(int gadget) {
 }
 
 std::int32_t LiveControls() {
-  return live_controls;
+  return std::int32_t(Records().size());
 }
 
-void SetPictureReuse(bool on) {
+void SetPictureReuseForTesting(bool on) {
   reuse_pictures = on;
 }
 bool PictureReuse() {
@@ -110,7 +109,6 @@ std::intptr_t ZonemapGadget(int gadget, std::int32_t x, std::int32_t y, std::int
     imaging::FreePicture(record->image);
     return 0;
   }
-  ++zonemap::live_controls;
   record->gadget = number;
   zonemap::Show(*record);
   gui::SetControlData(number, reinterpret_cast<std::intptr_t>(record.get()));
@@ -120,7 +118,6 @@ std::intptr_t ZonemapGadget(int gadget, std::int32_t x, std::int32_t y, std::int
 }
 
 int ZonemapGadget_Free(int gadget) {
-  if (zonemap::live_controls <= 0) return 0;
   ZonemapControl* record = Record(gadget);
   if (!record) return 0;
   gui::SetPicture(gadget, QImage());  // nothing may paint pixels that are about to go
@@ -128,7 +125,6 @@ int ZonemapGadget_Free(int gadget) {
   gui::FreeControl(gadget);
   zonemap::Records().erase(gadget);
   zonemap::DeleteAreasOf(gadget);
-  --zonemap::live_controls;
   return 1;
 }
 

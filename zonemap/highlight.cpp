@@ -21,7 +21,7 @@ int ZonemapGadget_Highlight(int gadget, std::int32_t id) {
       record->cache.Tint(*picture, region, zonemap::TintAmount(record->tint));
   if (zonemap::PictureReuse()) {
     // The control already shows these pixels: repaint only what changed.
-    zonemap::TintPass pass{{}, zonemap::TintAmount(record->tint)};
+    zonemap::TintPass pass;
     for (const ZonemapArea* a : region) pass.areas.push_back(*a);
     record->cache.Tinted(tinted, std::move(pass));
     for (const QRect& rect : tinted) gui::RepaintPicture(gadget, rect);

@@ -68,7 +68,7 @@ std::vector<QRect> PictureCache::Tint(imaging::Picture& shown,
                                       const std::vector<const ZonemapArea*>& areas, int amount,
                                       const QRect& clip) {
   if (!Fits(shown)) return TintAreas(shown, areas, amount, clip);
-  for (const ZonemapArea* a : areas) untinted_.Expect(AreaRect(*a, shown) & clip);
+  for (const ZonemapArea* a : areas) untinted_.AdviseHugePages(AreaRect(*a, shown) & clip);
   return TintAreas(shown, areas, amount, clip,
                    [&](int y, int from, int to) { untinted_.Save(shown, y, from, to); });
 }

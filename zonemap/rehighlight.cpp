@@ -54,10 +54,10 @@ void RestoreTinted(const PictureCache& cache, imaging::Picture& shown, const QRe
 bool Update(ZonemapControl& record, std::int32_t id) {
   imaging::Picture* shown = CachedPicture(record);
   if (!shown || !record.cache.Shown()) return false;
+  // The control's tint never changes after creation, so both passes tint by the same amount.
   const TintPass& before = *record.cache.Shown();
-  TintPass after{{}, TintAmount(record.tint)};
+  TintPass after;
   for (const ZonemapArea* a : Region(record.gadget, id)) after.areas.push_back(*a);
-  if (!before.areas.empty() && before.amount != after.amount) return false;
 
   std::vector<const ZonemapArea*> region;
   std::vector<QRect> rects;
@@ -73,7 +73,7 @@ bool Update(ZonemapControl& record, std::int32_t id) {
     const QRect rect = AreaRect(a, *shown);
     if (rect.isEmpty()) continue;
     RestoreTinted(record.cache, *shown, rect, tinted);
-    record.cache.Tint(*shown, region, after.amount, rect);
+    record.cache.Tint(*shown, region, TintAmount(record.tint), rect);
     tinted.push_back(rect);
     gui::RepaintPicture(record.gadget, rect);
   }

@@ -21,7 +21,7 @@ bool TintBackup::Reserve(int width, int height) {
   if (width < 1 || height < 1) return false;
   const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
   // Not committed up front: only the pages under saved pieces ever are. Aligned to huge
-  // pages, for Expect.
+  // pages, for AdviseHugePages.
   std::uint8_t* at = imaging::MapHugeAligned(bytes, MAP_NORESERVE);
   if (!at) return false;
   base_ = std::unique_ptr<std::uint8_t[], BackupUnmap>(at, BackupUnmap{bytes});
@@ -50,7 +50,7 @@ void TintBackup::Release() {
   width_ = height_ = piecesPerRow_ = 0;
 }
 
-void TintBackup::Expect(const QRect& rect) {
+void TintBackup::AdviseHugePages(const QRect& rect) {
 #ifdef MADV_HUGEPAGE
   // Worth it only where the rows are mostly saved: a huge page holds many whole rows.
   if (rect.isEmpty() || rect.width() < width_ / 2 || !imaging::HugePagesOffered()) return;

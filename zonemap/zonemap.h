@@ -2,9 +2,6 @@
 // The area-map picture control: a picture shown in a window, a list of box and circle areas
 // over it, a pass that tints every pixel inside an area, and a hit test. This header is all
 // that a program (the editor among them) may use of it; zonemap/internal/ is the control's own.
-//
-// Naming: calls are ZonemapGadget_ and a CamelCase verb and object (the creating call is the
-// bare ZonemapGadget), records are Zonemap and a noun, constants kZonemap and a noun.
 
 #include <cstdint>
 #include <string>

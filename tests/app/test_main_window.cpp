@@ -1,10 +1,12 @@
 // The main window and its nine controls at start.
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
+#include <QtTest/QTest>
 
 #include "tests/app/app_test.h"
 #include "tests/gui/dialog_driver.h"
@@ -74,17 +76,41 @@ TEST_F(MainWindow, TheTwoRadioGroupsAreIndependent) {
   EXPECT_EQ(gui::ControlState(editor::kDeleteOption), 1);
 }
 
-TEST_F(MainWindow, TabWalksTheControlsInCreationOrderAndInsertsATabInTheEditor) {
+TEST_F(MainWindow, CodeEditorScrollsAndKeepsItsUndo) {
   QPlainTextEdit* code = gui::CodeEditorWidget(editor::kCodeEditor);
-  EXPECT_FALSE(code->tabChangesFocus());
   EXPECT_EQ(code->lineWrapMode(), QPlainTextEdit::NoWrap);
   EXPECT_EQ(code->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   EXPECT_EQ(code->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   EXPECT_TRUE(code->isUndoRedoEnabled());
-  // The focus chain from the area ID field goes on to the load button.
-  EXPECT_EQ(gui::ControlWidget(editor::kAreaIdField)->nextInFocusChain(),
-            gui::ControlWidget(editor::kLoadButton));
-  EXPECT_EQ(gui::ControlWidget(editor::kAreaIdLabel)->focusPolicy(), Qt::NoFocus);
+}
+
+// Tab and Shift+Tab pressed on the real controls: they walk the controls that take the
+// focus in creation order, the label passed over, and wrap round; in the code editor Tab
+// inserts a tab instead.
+TEST_F(MainWindow, TabWalksTheControlsInCreationOrderAndInsertsATabInTheEditor) {
+  QWidget* window = gui::WindowWidget(editor::kMainWindow);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  QPlainTextEdit* code = gui::CodeEditorWidget(editor::kCodeEditor);
+  code->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), code);
+  EXPECT_EQ(code->toPlainText(), "\t");
+
+  const int chain[] = {editor::kBoxOption,    editor::kCircleOption, editor::kAreaIdField,
+                       editor::kLoadButton,   editor::kCreateOption, editor::kMoveOption,
+                       editor::kDeleteOption, editor::kCodeEditor};
+  gui::ControlWidget(chain[0])->setFocus();
+  for (std::size_t i = 1; i < std::size(chain); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), gui::ControlWidget(chain[i])) << "Tab to " << chain[i];
+  }
+  for (std::size_t i = std::size(chain) - 1; i > 0; --i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), gui::ControlWidget(chain[i - 1]))
+        << "Shift+Tab to " << chain[i - 1];
+  }
+  EXPECT_EQ(code->toPlainText(), "\t");  // only the Tab pressed in it wrote
 }
 
 // Events through the real GUI layer: a drag on the picture control makes a box.

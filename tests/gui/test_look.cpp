@@ -21,6 +21,7 @@
 #include <QTest>
 
 #include "gui/gui.h"
+#include "gui/look.h"
 #include "tests/gui/dialog_driver.h"
 #include "tests/gui/gui_fixture.h"
 
@@ -79,11 +80,11 @@ TEST_F(LookTest, WithoutTheChosenFontTheDefaultFamilyShrinksUntilEveryTextFits) 
     const char* family;
     int pixelSize;
   };
-  for (const Case& c : {Case{"No Such Family", 10}, Case{"No Such Family", 16},
-                        Case{"Liberation Sans", 15}}) {
+  for (const Case& c :
+       {Case{"No Such Family", 10}, Case{"No Such Family", 16}, Case{"Liberation Sans", 15}}) {
     SCOPED_TRACE(std::string(c.family) + " " + std::to_string(c.pixelSize));
     gui::Shutdown();
-    gui::SetControlFont(c.family, c.pixelSize);
+    gui::detail::SetControlFontForTesting(c.family, c.pixelSize);
     ASSERT_EQ(gui::OpenWindow(0, 0, 0, 800, 600, "Zonemap Editor"), 0);
     CreateEditorControls();
     const QFontInfo font(gui::WindowWidget(0)->font());
@@ -93,7 +94,7 @@ TEST_F(LookTest, WithoutTheChosenFontTheDefaultFamilyShrinksUntilEveryTextFits) 
     EXPECT_LT(font.pixelSize(), c.pixelSize);
     ExpectEveryTextWhole();
   }
-  gui::SetControlFont("Liberation Sans", 10);
+  gui::detail::SetControlFontForTesting("Liberation Sans", 10);
 }
 
 TEST_F(LookTest, AnOptionButtonAnswersAnywhereInItsRectangle) {
@@ -108,8 +109,8 @@ TEST_F(LookTest, AnOptionButtonAnswersAnywhereInItsRectangle) {
       gui::SetControlState(number == 12 ? 11 : 13, 1);
       MouseClick(ClientPoint(number, corner));
       EXPECT_EQ(gui::ControlState(number), 1);
-      EXPECT_EQ(TakeEvents(), std::vector<gui::Event>{ControlEvent(number, 0, ClientPoint(
-                                                                                  number, corner))});
+      EXPECT_EQ(TakeEvents(),
+                std::vector<gui::Event>{ControlEvent(number, 0, ClientPoint(number, corner))});
     }
   }
   // One pixel outside: below the shape buttons, and between "Erstellen" and "Bewegen".
@@ -123,8 +124,9 @@ TEST_F(LookTest, AnOptionButtonAnswersAnywhereInItsRectangle) {
 
 // Each kind of line break, in a text pasted into the middle of a field's text.
 const std::vector<std::pair<const char*, QString>> kBreaks = {
-    {"line feed", "\n"},        {"carriage return", "\r"},     {"CR LF", "\r\n"},
-    {"vertical tab", "\v"},     {"form feed", "\f"},           {"next line", u"\u0085"_qs},
+    {"line feed", "\n"},        {"carriage return", "\r"},
+    {"CR LF", "\r\n"},          {"vertical tab", "\v"},
+    {"form feed", "\f"},        {"next line", u"\u0085"_qs},
     {"line sep", u"\u2028"_qs}, {"paragraph sep", u"\u2029"_qs},
 };
 
@@ -162,8 +164,8 @@ TEST_F(LookTest, ShiftReturnInTheCodeEditorIsAPlainLineBreak) {
   QPlainTextEdit* editor = gui::CodeEditorWidget(16);
   editor->setFocus();
   for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
-    for (Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::NoModifier),
-                                            Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+    for (Qt::KeyboardModifiers modifiers :
+         {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
       const int before = editor->document()->blockCount();
       QTest::keyClick(editor, key, modifiers);
       EXPECT_EQ(editor->document()->blockCount(), before + 1);

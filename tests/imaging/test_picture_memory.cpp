@@ -13,6 +13,7 @@
 #include <string>
 
 #include "imaging/picture.h"
+#include "imaging/picture_memory_for_tests.h"
 
 namespace {
 
@@ -55,10 +56,10 @@ bool HoldsWhatIsWritten(std::uint32_t* pixels, std::size_t count) {
 
 class PictureMemory : public ::testing::Test {
  protected:
-  void SetUp() override { imaging::ReleaseKeptPixels(); }
+  void SetUp() override { imaging::ReleaseKeptPixelsForTesting(); }
   void TearDown() override {
-    imaging::SetHugePagesOffered(imaging::SystemOffersHugePages());
-    imaging::ReleaseKeptPixels();
+    imaging::SetHugePagesOfferedForTesting(imaging::SystemOffersHugePages());
+    imaging::ReleaseKeptPixelsForTesting();
   }
 };
 
@@ -72,8 +73,8 @@ TEST_F(PictureMemory, SmallPicturesComeFromTheHeap) {
 TEST_F(PictureMemory, HugePagesGrantedOrRefused) {
   for (const bool offered : {true, false}) {
     SCOPED_TRACE(offered ? "offered" : "refused");
-    imaging::SetHugePagesOffered(offered);
-    imaging::ReleaseKeptPixels();
+    imaging::SetHugePagesOfferedForTesting(offered);
+    imaging::ReleaseKeptPixelsForTesting();
     const std::size_t count = 3000 * 2000;  // 24 MB, not a multiple of 2 MB
     imaging::Pixels pixels = imaging::AllocatePixels(count);
     ASSERT_TRUE(pixels);
@@ -98,19 +99,19 @@ TEST_F(PictureMemory, ReusesMemoryOfAFreedPicture) {
   for (const Case& c :
        {Case{40, 40, true}, Case{40, 26, true}, Case{40, 10, false}, Case{40, 60, false}}) {
     SCOPED_TRACE(std::to_string(c.firstMiB) + " MiB, then " + std::to_string(c.nextMiB));
-    imaging::ReleaseKeptPixels();
+    imaging::ReleaseKeptPixelsForTesting();
     imaging::Pixels first = imaging::AllocatePixels(c.firstMiB * kMiB / 4);
     ASSERT_TRUE(first);
     const std::uint32_t* address = first.get();
     first.reset();
-    EXPECT_EQ(imaging::KeptPixelBytes(), c.firstMiB * kMiB);
+    EXPECT_EQ(imaging::KeptPixelBytesForTesting(), c.firstMiB * kMiB);
 
     imaging::Pixels next = imaging::AllocatePixels(c.nextMiB * kMiB / 4 - 3);
     ASSERT_TRUE(next);
     EXPECT_EQ(next.get_deleter().reused, c.reused);
     EXPECT_EQ(next.get() == address, c.reused);
     EXPECT_EQ(next.get_deleter().mapped, c.nextMiB * kMiB);
-    EXPECT_EQ(imaging::KeptPixelBytes(), 0u);
+    EXPECT_EQ(imaging::KeptPixelBytesForTesting(), 0u);
     EXPECT_TRUE(HoldsWhatIsWritten(next.get(), c.nextMiB * kMiB / 4 - 3));
     if (c.reused) {  // the part beyond it went back to the system
       EXPECT_NE(MappingFlags(address + c.nextMiB * kMiB / 4 - 1), "");
@@ -128,14 +129,14 @@ TEST_F(PictureMemory, KeepsLittleAndGivesLargePicturesBack) {
     imaging::Pixels c = imaging::AllocatePixels(32 * kMiB / 4);
     ASSERT_TRUE(a && b && c);
   }
-  EXPECT_EQ(imaging::KeptPixelBytes(), (16 + 8) * kMiB) << "the two freed last";
-  imaging::ReleaseKeptPixels();
-  EXPECT_EQ(imaging::KeptPixelBytes(), 0u);
+  EXPECT_EQ(imaging::KeptPixelBytesForTesting(), (16 + 8) * kMiB) << "the two freed last";
+  imaging::ReleaseKeptPixelsForTesting();
+  EXPECT_EQ(imaging::KeptPixelBytesForTesting(), 0u);
   // The largest picture, a gigabyte: never touched here, and not kept once freed.
   imaging::Pixels huge = imaging::AllocatePixels(std::size_t(imaging::kMaxPixels));
   ASSERT_TRUE(huge);
   huge.reset();
-  EXPECT_EQ(imaging::KeptPixelBytes(), 0u);
+  EXPECT_EQ(imaging::KeptPixelBytesForTesting(), 0u);
 }
 
 TEST_F(PictureMemory, SizesBeyondTheAddressSpaceGiveNothing) {

@@ -122,7 +122,7 @@ class MemoryLimit : public zonemap_test::ZonemapTest {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space for its shadow";
 #endif
-    zonemap::SetPictureReuse(true);
+    zonemap::SetPictureReuseForTesting(true);
   }
   std::string Write(const char* name, const QByteArray& bytes) {
     const QString path = dir_.filePath(name);

@@ -44,11 +44,48 @@ QImage Painted() {
   return gui::ControlWidget(kGadget)->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// A restore hands back the rectangles to repaint: each one tinted, up to 256 of them, and past
+// that one over the whole picture. Either way every tinted pixel is inside them and every
+// pixel comes back untinted.
+TEST(PictureCacheRects, PastTwoHundredFiftySixTintedRectanglesOneCoversThePicture) {
+  constexpr int kWidth = 100, kHeight = 60;
+  struct Case {
+    int tinted;
+    int restored;
+  };
+  for (const Case c : {Case{1, 1}, Case{256, 256}, Case{257, 1}}) {
+    SCOPED_TRACE(c.tinted);
+    std::optional<imaging::Picture> shown = imaging::AllocatePicture(kWidth, kHeight, false);
+    ASSERT_TRUE(shown);
+    for (int i = 0; i < kWidth * kHeight; ++i) shown->pixels[i] = imaging::Rgb(i % 200, 50, 90);
+    zonemap::PictureCache cache;
+    cache.Keep(*shown, {});
+    QRegion tinted;
+    for (int i = 0; i < c.tinted; ++i) {
+      // Small boxes all over the picture, each tinting the 2 x 2 pixels inside it.
+      const ZonemapArea box{kGadget, kId, i % 33 * 3 - 1, i / 33 % 20 * 3 - 1, 3, 3, kZonemapBox};
+      const std::vector<QRect> rects = cache.Tint(*shown, {&box}, 40);
+      for (const QRect& r : rects) tinted += r;
+      cache.Tinted(rects, {{box}});
+    }
+    const std::vector<QRect> restored = cache.Restore(*shown);
+    ASSERT_EQ(int(restored.size()), c.restored);
+    QRegion repainted;
+    for (const QRect& r : restored) repainted += r;
+    EXPECT_TRUE((tinted - repainted).isEmpty());
+    if (c.tinted > 256) {
+      EXPECT_EQ(restored[0], QRect(0, 0, kWidth, kHeight));
+    }
+    for (int i = 0; i < kWidth * kHeight; ++i)
+      ASSERT_EQ(shown->pixels[i], imaging::Rgb(i % 200, 50, 90)) << i;
+  }
+}
+
 class PictureReuse : public zonemap_test::ZonemapTest {
  protected:
-  void SetUp() override { zonemap::SetPictureReuse(true); }
+  void SetUp() override { zonemap::SetPictureReuseForTesting(true); }
   void TearDown() override {
-    zonemap::SetPictureReuse(true);
+    zonemap::SetPictureReuseForTesting(true);
     ZonemapTest::TearDown();
   }
   // The editor's redraw after a gesture, in one step or as the two public calls.
@@ -85,7 +122,7 @@ TEST_F(PictureReuse, RandomGesturesShowWhatDecodingAgainWouldShow) {
                                          std::pair{true, true}, std::pair{false, true}}) {
       SCOPED_TRACE(std::string(reuse ? "reuse" : "no reuse") + (oneStep ? ", one step" : "") +
                    ", " + std::to_string(size.width()) + " wide");
-      zonemap::SetPictureReuse(reuse);
+      zonemap::SetPictureReuseForTesting(reuse);
       oneStep_ = oneStep;
       QImage image(size, QImage::Format_RGB32);
       for (int y = 0; y < size.height(); ++y) {

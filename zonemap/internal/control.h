@@ -25,15 +25,16 @@ namespace zonemap {
 
 // The record of a live control, or nullptr.
 ZonemapControl* Record(int gadget);
-// Controls created and not yet freed.
+// Controls created and not yet freed: the records kept.
 std::int32_t LiveControls();
 
 // Reuse of decoded pictures, on by default: a reset keeps the untinted picture in memory
 // while its file's identity (device, inode, size, modification time) is unchanged and
 // restores only what highlight passes tinted, and a highlight pass repaints only what it
 // changed. Off, every reset decodes the file again and every highlight pass repaints the
-// whole picture. What the control shows is the same either way.
-void SetPictureReuse(bool on);
+// whole picture. What the control shows is the same either way. Only the tests and the
+// benchmark turn it off, to compare.
+void SetPictureReuseForTesting(bool on);
 bool PictureReuse();
 
 // The shown picture while reuse is on and the cache holds the untinted picture of the file

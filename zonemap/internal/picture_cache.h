@@ -24,10 +24,9 @@ using imaging::FileIdentity;
 // cannot be found.
 std::optional<FileIdentity> Identify(const std::string& path);
 
-// One highlight pass: the areas it tinted, each pixel inside them once, by `amount`.
+// One highlight pass: the areas it tinted, each pixel inside them once, by the control's tint.
 struct TintPass {
   std::vector<ZonemapArea> areas;
-  int amount = 0;
 };
 
 class PictureCache {

@@ -34,10 +34,10 @@ class TintBackup {
   int width() const { return width_; }
   int height() const { return height_; }
 
-  // Tells that the pixels of `rect` are about to be saved: where that fills whole huge pages
-  // of the backup, they are asked for, so that a tint over much of the picture does not
-  // take a fault for every 4 KB.
-  void Expect(const QRect& rect);
+  // Advises the kernel (madvise) to back the whole huge pages of the backup that the pixels
+  // of `rect` fill with huge pages, before they are saved, so that a tint over much of the
+  // picture does not take a fault for every 4 KB. Only where huge pages are offered.
+  void AdviseHugePages(const QRect& rect);
   // Saves the pieces of row `y` of `shown` that hold columns `from`..`to` and are not saved
   // yet, and notes them as about to be written. Their pixels must be untinted.
   void Save(const imaging::Picture& shown, int y, int from, int to);
