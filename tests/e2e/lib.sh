@@ -71,6 +71,7 @@ start_xvfb() {
   XVFB_PID=$!
   read -r -t 20 number <"$fifo" || fail "Xvfb did not start"
   export DISPLAY=":$number"
+  SCREEN_DISPLAY=$DISPLAY
 }
 
 # Starts Weston with Xwayland and its stock settings, and exports DISPLAY for its X server,
@@ -102,6 +103,8 @@ start_weston() {
   done
   [ -n "$number" ] || fail "weston did not start: $(cat "$E2E_TMP/wm.out" "$E2E_TMP/weston.log" 2>/dev/null)"
   export DISPLAY=":$number"
+  # A Wayland session as a desktop has it: the editor must still choose X11.
+  export WAYLAND_DISPLAY=wayland-e2e XDG_SESSION_TYPE=wayland
   # Xwayland comes up at the first connection, Weston's window manager right after it.
   local ready=
   for _ in $(seq 200); do
