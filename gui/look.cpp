@@ -95,6 +95,11 @@ QFont WindowFont() {
   return font;
 }
 
+QFont ControlsFont() {
+  const QWidget* window = WindowWidget(0);
+  return window ? window->font() : WindowFont();
+}
+
 bool TextFits(const QWidget* control) {
   const QString text = Text(control);
   if (text.isEmpty()) return true;

@@ -18,6 +18,10 @@ void InstallLook(QApplication* app);
 // the default family, at the chosen pixel size.
 QFont WindowFont();
 
+// The font the controls of window 0 use (after any shrinking), for the dialogs: they look like
+// the rest of the program. WindowFont() while there is no window 0.
+QFont ControlsFont();
+
 // Whether a control's text, with an option button's indicator and spacing, lies inside the
 // control's rectangle in the control's own font.
 bool TextFits(const QWidget* control);

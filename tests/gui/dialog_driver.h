@@ -55,6 +55,7 @@ struct PromptSeen {
   QSize size;
   QRect client;  // the client area, in global coordinates
   Qt::WindowFlags flags;
+  QFont font;
 };
 
 namespace detail {
@@ -169,6 +170,7 @@ inline std::shared_ptr<PromptSeen> AnswerPrompt(std::optional<QString> text,
     seen->size = dialog->size();
     seen->client = QRect(dialog->mapToGlobal(QPoint(0, 0)), dialog->size());
     seen->flags = dialog->windowFlags();
+    seen->font = dialog->font();
     if (inspect) inspect(dialog);
     QWidget* target = field ? static_cast<QWidget*>(field) : dialog;
     if (text) {
