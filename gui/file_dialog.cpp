@@ -102,7 +102,7 @@ class GermanColumns : public QIdentityProxyModel {
 // The widest texts of a typical listing, per column: sizes up to gigabytes, the types of
 // pictures and folders, a date with wide digits.
 QStringList TypicalTexts(int column) {
-  const QLocale german;
+  const QLocale german;  // the default locale, German from the start
   QStringList texts;
   if (column == kSizeColumn) {
     for (qint64 bytes : {qint64(999), qint64(1023) << 10, qint64(1023) << 20, qint64(999) << 30})
@@ -123,6 +123,15 @@ QStringList TypicalTexts(int column) {
 class OpenDialog : public QFileDialog {
  public:
   using QFileDialog::QFileDialog;
+
+  void accept() override {
+    const QStringList files = selectedFiles();
+    if (!files.isEmpty()) {
+      const QFileInfo chosen(files.first());
+      if (!chosen.isDir() && !chosen.absoluteDir().exists()) return;
+    }
+    QFileDialog::accept();
+  }
 
  protected:
   // Opens wide enough for the detail view to show the headers and the typical texts of the
@@ -155,16 +164,6 @@ class OpenDialog : public QFileDialog {
     const int missing =
         needed + view->verticalScrollBar()->sizeHint().width() - view->viewport()->width();
     if (missing > 0) resize(width() + missing, height());
-  }
-
- public:
-  void accept() override {
-    const QStringList files = selectedFiles();
-    if (!files.isEmpty()) {
-      const QFileInfo chosen(files.first());
-      if (!chosen.isDir() && !chosen.absoluteDir().exists()) return;
-    }
-    QFileDialog::accept();
   }
 
  private:
