@@ -1,7 +1,8 @@
 # Helpers for the end-to-end tests: an Xvfb display, the real editor in it, and a person's
 # mouse and keyboard through xdotool. Source it with EDITOR_BIN and SEND_CLOSE set; with
-# E2E_WM naming a window manager (openbox, icewm) the display runs that manager. E2E_WM=weston
-# runs a headless Weston compositor instead of Xvfb, and the X display is its Xwayland.
+# E2E_WM naming a window manager (openbox, icewm) the display runs that manager. With
+# E2E_WM=weston the editor's X display is the Xwayland of a Weston compositor that runs in the
+# Xvfb display (see start_weston).
 set -euo pipefail
 
 EDITOR_BIN=$(realpath "$EDITOR_BIN")
