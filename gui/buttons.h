@@ -42,17 +42,15 @@ class ClickButton : public Base {
   }
 
   void mouseReleaseEvent(QMouseEvent* event) override {
-    release_ = event->globalPosition();
+    release_ = ClientCursor(this, event->position(), event->globalPosition());
     Base::mouseReleaseEvent(event);
     release_.reset();
   }
 
  private:
-  void ReportClick() {
-    PushControlEvent(this, 0, release_ ? ClientCursor(*release_) : ClientCursorNow());
-  }
+  void ReportClick() { PushControlEvent(this, 0, release_ ? *release_ : ClientCursorNow()); }
 
-  std::optional<QPointF> release_;
+  std::optional<QPoint> release_;
 };
 
 using PushButton = ClickButton<QPushButton>;

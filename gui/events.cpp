@@ -53,7 +53,7 @@ class ReleaseFilter : public QObject {
 
     Event release;
     release.kind = kLeftRelease;
-    release.cursor = ClientCursor(event->globalPosition());
+    release.cursor = ClientCursor(receiver, event->position(), event->globalPosition());
     PushEvent(release);
   }
 

@@ -1,14 +1,25 @@
 // The modal open-file dialog.
 
+#include <algorithm>
 #include <vector>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
+#include <QMimeDatabase>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTreeView>
 
 #include "gui/gui.h"
+#include "gui/look.h"
 
 namespace gui {
 namespace {
@@ -65,6 +76,48 @@ StartPoint SplitDefaultFile(const QString& defaultFile) {
   return start;
 }
 
+// The file model's columns.
+constexpr int kSizeColumn = 1;
+constexpr int kTypeColumn = 2;
+constexpr int kDateColumn = 3;
+
+// Qt's file model writes sizes and dates in the environment's locale; the dialog is German
+// whatever that is, like the rest of the program.
+class GermanColumns : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (role != Qt::DisplayRole || !files) return QIdentityProxyModel::data(index, role);
+    const QModelIndex source = mapToSource(index);
+    if (index.column() == kSizeColumn && !files->isDir(source))
+      return QLocale().formattedDataSize(files->size(source));
+    if (index.column() == kDateColumn)
+      return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+    return QIdentityProxyModel::data(index, role);
+  }
+};
+
+// The widest texts of a typical listing, per column: sizes up to gigabytes, the types of
+// pictures and folders, a date with wide digits.
+QStringList TypicalTexts(int column) {
+  const QLocale german;  // the default locale, German from the start
+  QStringList texts;
+  if (column == kSizeColumn) {
+    for (qint64 bytes : {qint64(999), qint64(1023) << 10, qint64(1023) << 20, qint64(999) << 30})
+      texts << german.formattedDataSize(bytes);
+  } else if (column == kTypeColumn) {
+    const QMimeDatabase mimes;
+    for (const char* name :
+         {"image/bmp", "image/png", "image/jpeg", "image/tiff", "inode/directory"})
+      texts << mimes.mimeTypeForName(QString::fromLatin1(name)).comment();
+  } else if (column == kDateColumn) {
+    texts << german.toString(QDateTime(QDate(2008, 12, 28), QTime(20, 58)), QLocale::ShortFormat);
+  }
+  return texts;
+}
+
 // Any file name may be chosen, also one that does not exist yet, but only in a folder
 // that exists.
 class OpenDialog : public QFileDialog {
@@ -79,6 +132,43 @@ class OpenDialog : public QFileDialog {
     }
     QFileDialog::accept();
   }
+
+ protected:
+  // Opens wide enough for the detail view to show the headers and the typical texts of the
+  // size, type and date columns whole, beside a name column of a useful width.
+  void showEvent(QShowEvent* event) override {
+    QFileDialog::showEvent(event);
+    auto* view = findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view || sized_) return;
+    sized_ = true;
+    QHeaderView* header = view->header();
+    const QFontMetrics viewMetrics(view->font());
+    const QFontMetrics headerMetrics(header->font());
+    // The view's and the header's own room around a text: margins, and the sort arrow.
+    const int cellRoom =
+        4 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 8;
+    const int headerRoom =
+        2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) +
+        header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + 8;
+    int needed = 0;
+    for (int column = 0; column < header->count(); ++column) {
+      int width = header->sectionSize(column);
+      const QString title = view->model()->headerData(column, Qt::Horizontal).toString();
+      width = std::max(width, headerMetrics.horizontalAdvance(title) + headerRoom);
+      for (const QString& text : TypicalTexts(column))
+        width = std::max(width, viewMetrics.horizontalAdvance(text) + cellRoom);
+      if (column == 0) width = std::max(width, kNameWidth);
+      header->resizeSection(column, width);
+      if (!header->isSectionHidden(column)) needed += width;
+    }
+    const int missing =
+        needed + view->verticalScrollBar()->sizeHint().width() - view->viewport()->width();
+    if (missing > 0) resize(width() + missing, height());
+  }
+
+ private:
+  static constexpr int kNameWidth = 200;
+  bool sized_ = false;
 };
 
 }  // namespace
@@ -92,6 +182,8 @@ QString OpenFileDialog(const QString& title, const QString& defaultFile, const Q
 
   OpenDialog dialog(WindowWidget(0));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFont(detail::ControlsFont());
+  dialog.setProxyModel(new GermanColumns(&dialog));
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   // Browsing must not rename or delete anything.
   dialog.setOption(QFileDialog::ReadOnly);

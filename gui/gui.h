@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include <QByteArray>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -44,8 +45,12 @@ struct Event {
   QPoint cursor{-1, -1};
 };
 
-// Creates the application object once; later calls do nothing.
+// Creates the application object once; later calls do nothing. It runs on the platform that
+// PlatformChoice gives for the user's QT_QPA_PLATFORM.
 void Init(int& argc, char** argv);
+// The Qt platforms to try, in order: the user's choice when there is one, else X11 and, where
+// no X server can be reached, Wayland.
+QByteArray PlatformChoice(const QByteArray& userChoice);
 // Releases every control and window that is left.
 void Shutdown();
 // Shutdown, and then the application object itself, so that nothing of the toolkit outlives

@@ -114,6 +114,11 @@ void SetControlFontForTesting(const QString& family, int pixelSize) {
   g_pixelSize = pixelSize;
 }
 
+QFont ControlsFont() {
+  const QWidget* window = WindowWidget(0);
+  return window ? window->font() : WindowFont();
+}
+
 bool TextFits(const QWidget* control) {
   const QString text = WidgetText(control);
   if (text.isEmpty()) return true;

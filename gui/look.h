@@ -28,6 +28,10 @@ void SetWidgetText(QWidget* widget, const QString& text);
 // another, to see a narrower or missing font shrink.
 void SetControlFontForTesting(const QString& family, int pixelSize);
 
+// The font the controls of window 0 use (after any shrinking), for the dialogs: they look like
+// the rest of the program. WindowFont() while there is no window 0.
+QFont ControlsFont();
+
 // Whether a control's text, with an option button's indicator and spacing, lies inside the
 // control's rectangle in the control's own font.
 bool TextFits(const QWidget* control);

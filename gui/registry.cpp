@@ -1,8 +1,13 @@
 #include "gui/registry.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <optional>
 
+#include <xcb/xcb.h>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QWidget>
 
 namespace gui::detail {
@@ -32,16 +37,47 @@ int WindowNumberOf(const QWidget* widget) {
   return -1;
 }
 
-QPoint ClientCursor(const QPointF& global) {
-  const QWidget* window = WindowWidget(0);
-  if (!window) return {-1, -1};
-  const QPointF local = window->mapFromGlobal(global);
+namespace {
+
+QPoint Within(const QWidget* window, const QPointF& local) {
   const QPoint pixel(int(std::floor(local.x())), int(std::floor(local.y())));
   return window->rect().contains(pixel) ? pixel : QPoint(-1, -1);
 }
 
+struct Free {
+  void operator()(void* reply) const { std::free(reply); }
+};
+
+// The pointer relative to `window` as the X server has it; nothing without an X connection.
+std::optional<QPoint> X11Pointer(const QWidget* window) {
+  if (QGuiApplication::platformName() != u"xcb" || !window->testAttribute(Qt::WA_WState_Created))
+    return std::nullopt;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  if (!connection) return std::nullopt;
+  const auto id = static_cast<xcb_window_t>(window->winId());
+  std::unique_ptr<xcb_query_pointer_reply_t, Free> reply(
+      xcb_query_pointer_reply(connection, xcb_query_pointer(connection, id), nullptr));
+  if (!reply) return std::nullopt;
+  if (!reply->same_screen) return QPoint(-1, -1);
+  return QPoint(reply->win_x, reply->win_y);
+}
+
+}  // namespace
+
+QPoint ClientCursor(const QWidget* receiver, const QPointF& position, const QPointF& global) {
+  const QWidget* window = WindowWidget(0);
+  if (!window) return {-1, -1};
+  if (receiver && receiver->window() == window)
+    return Within(window, receiver->mapTo(window, position));
+  return Within(window, window->mapFromGlobal(global));
+}
+
 QPoint ClientCursorNow() {
-  return ClientCursor(QPointF(QCursor::pos()));
+  const QWidget* window = WindowWidget(0);
+  if (!window) return {-1, -1};
+  if (const std::optional<QPoint> pointer = X11Pointer(window)) return Within(window, *pointer);
+  return Within(window, window->mapFromGlobal(QPointF(QCursor::pos())));
 }
 
 void DestroyWidget(QWidget* widget) {

@@ -59,9 +59,13 @@ int ControlNumberOf(const QWidget* widget);
 // The number of the window that `widget` is, or -1.
 int WindowNumberOf(const QWidget* widget);
 
-// A global screen position relative to window 0's client area; (-1, -1) outside it.
-QPoint ClientCursor(const QPointF& global);
-// The same for the cursor's current position, for events that carry no mouse position.
+// A mouse event's position relative to window 0's client area; (-1, -1) outside it. In window
+// 0 the position is taken relative to the receiving widget and mapped through the widgets'
+// own offsets, never through the window's place on the screen: a compositor may place the
+// window without Qt learning where. Other windows fall back to the global position.
+QPoint ClientCursor(const QWidget* receiver, const QPointF& position, const QPointF& global);
+// The cursor's current position relative to window 0's client area, for events that carry no
+// mouse position: asked of the X server relative to the window itself where there is one.
 QPoint ClientCursorNow();
 
 void PushEvent(const Event& event);

@@ -10,6 +10,7 @@
 
 #include "gui/fixed_frame.h"
 #include "gui/gui.h"
+#include "gui/look.h"
 #include "gui/one_line.h"
 
 namespace gui {
@@ -20,6 +21,7 @@ class PromptDialog : public QDialog {
   PromptDialog(QWidget* parent, const QString& message, const QString& initial)
       : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("textPrompt"));
+    setFont(detail::ControlsFont());
     setFixedSize(300, 130);
 
     auto* label = new QLabel(message, this);

@@ -37,7 +37,15 @@ class TopWindow : public QWidget {
 
 }  // namespace
 
+QByteArray PlatformChoice(const QByteArray& userChoice) {
+  return userChoice.isEmpty() ? QByteArrayLiteral("xcb;wayland") : userChoice;
+}
+
 void Init(int& argc, char** argv) {
+  // The window's place and frame need an X11 window, also on a Wayland desktop (through
+  // Xwayland), which Qt would otherwise prefer; Wayland only where no X server answers.
+  if (!QCoreApplication::instance())
+    qputenv("QT_QPA_PLATFORM", PlatformChoice(qgetenv("QT_QPA_PLATFORM")));
   // A control asked for its native handle becomes a native window; its siblings need not.
   QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
   if (!QCoreApplication::instance()) detail::InstallLook(new QApplication(argc, argv));

@@ -1,6 +1,8 @@
 # Helpers for the end-to-end tests: an Xvfb display, the real editor in it, and a person's
 # mouse and keyboard through xdotool. Source it with EDITOR_BIN and SEND_CLOSE set; with
-# E2E_WM naming a window manager (openbox, icewm) the display runs that manager.
+# E2E_WM naming a window manager (openbox, icewm) the display runs that manager. With
+# E2E_WM=weston the editor's X display is the Xwayland of a Weston compositor that runs in the
+# Xvfb display (see start_weston).
 set -euo pipefail
 
 EDITOR_BIN=$(realpath "$EDITOR_BIN")
@@ -11,8 +13,12 @@ export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 mkdir -p "$E2E_TMP/work" "$E2E_TMP/images"
 E2E_WM=${E2E_WM:-}
+# The display of the person's screen, mouse and keyboard: the editor's own unless it runs in a
+# compositor (see start_weston).
+SCREEN_DISPLAY=
 XVFB_PID=
 WM_PID=
+WESTON_PID=
 EDITOR_PID=
 # Where the main window's client area lies on the screen (set by start_editor).
 CLIENT_X=0
@@ -22,6 +28,10 @@ cleanup() {
   [ -n "$EDITOR_PID" ] && kill "$EDITOR_PID" 2>/dev/null || true
   [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null || true
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  if [ -n "$WESTON_PID" ]; then
+    kill "$WESTON_PID" 2>/dev/null || true
+    wait "$WESTON_PID" 2>/dev/null || true
+  fi
   rm -rf "$E2E_TMP"
 }
 trap cleanup EXIT
@@ -36,6 +46,10 @@ fail() {
 # managers are not ours, and one start in many has been seen never to come up.
 start_display() {
   local try
+  if [ "$E2E_WM" = weston ]; then
+    start_weston
+    return
+  fi
   for try in 1 2 3; do
     start_xvfb
     [ -z "$E2E_WM" ] && return
@@ -49,14 +63,126 @@ start_display() {
   fail "$E2E_WM did not start"
 }
 
+# start_xvfb [WIDTHxHEIGHT]
 start_xvfb() {
   local fifo="$E2E_TMP/displayfd" number
   rm -f "$fifo"
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >"$E2E_TMP/xvfb.out" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$fifo" >"$E2E_TMP/xvfb.out" 2>&1 &
   XVFB_PID=$!
   read -r -t 20 number <"$fifo" || fail "Xvfb did not start"
   export DISPLAY=":$number"
+  SCREEN_DISPLAY=$DISPLAY
+}
+
+# Starts Weston with Xwayland and its stock settings, and exports DISPLAY for its X server,
+# which Weston starts at the first X client; its window manager frames and places X windows
+# itself, away from the screen's corner. Weston runs as a window of an Xvfb display, which
+# stands for the screen: the person's mouse and keyboard (xdotool) and what the person sees
+# (screenshots) are there, SCREEN_DISPLAY, and reach the editor through Weston as a real
+# mouse's would. (Weston's headless output has no input a test can drive, and synthetic
+# pointer motion inside Xwayland ends that X server.)
+start_weston() {
+  command -v weston >/dev/null || fail "no weston"
+  command -v Xwayland >/dev/null || fail "no Xwayland"
+  # A strip of screen right of and below Weston's output, for the pointer to come from.
+  start_xvfb 1300x1044
+  SCREEN_DISPLAY=$DISPLAY
+  # Xvfb has made the X socket folder, which Weston needs.
+  rm -rf "$E2E_TMP/home"
+  mkdir -p "$E2E_TMP/home"
+  (export HOME="$E2E_TMP/home" XDG_CONFIG_HOME="$E2E_TMP/home/.config" &&
+    exec weston --backend=x11-backend.so --use-pixman --output-count=1 --width=1280 \
+      --height=1024 --xwayland --socket=wayland-e2e --idle-time=0 --log="$E2E_TMP/weston.log") \
+    </dev/null >"$E2E_TMP/wm.out" 2>&1 &
+  WESTON_PID=$!
+  local number= deadline=$((SECONDS + 20))
+  while [ -z "$number" ] && [ "$SECONDS" -lt "$deadline" ] && kill -0 "$WESTON_PID" 2>/dev/null; do
+    number=$(sed -n 's/.*xserver listening on display :\([0-9]*\).*/\1/p' "$E2E_TMP/weston.log" \
+      2>/dev/null | head -n 1 || true)
+    [ -n "$number" ] || sleep 0.1
+  done
+  [ -n "$number" ] || fail "weston did not start: $(cat "$E2E_TMP/wm.out" "$E2E_TMP/weston.log" 2>/dev/null)"
+  export DISPLAY=":$number"
+  # A Wayland session as a desktop has it: the editor must still choose X11.
+  export WAYLAND_DISPLAY=wayland-e2e XDG_SESSION_TYPE=wayland
+  # Xwayland comes up at the first connection, Weston's window manager right after it.
+  local ready=
+  for _ in $(seq 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && ready=1 && break
+    sleep 0.1
+  done
+  # Weston follows the pointer once it has come in over its output's window (a pointer that
+  # was there from the start is not seen, and a click would land at Weston's start point).
+  person mousemove 1290 1034
+  sleep 0.2
+  person mousemove 640 1000
+  sleep 0.2
+  [ -n "$ready" ] && return
+  fail "Xwayland did not start: $(cat "$E2E_TMP/wm.out" "$E2E_TMP/weston.log" 2>/dev/null)"
+}
+
+# Sets CLIENT_X and CLIENT_Y from the screen (Weston), once the window shows whole and still.
+locate_client() {
+  local place= last=
+  # The pointer to the output's corner, where it covers none of the window.
+  person mousemove 1275 1019
+  sleep 0.1
+  for _ in $(seq 50); do
+    place=$(find_client_on_screen) || place=
+    [ -n "$place" ] && [ "$place" = "$last" ] && break
+    last=$place
+    sleep 0.2
+  done
+  [ -n "$place" ] || fail "the window is not on the screen"
+  read -r CLIENT_X CLIENT_Y <<<"$place"
+}
+
+# Drags the main window by its title bar by DX DY on the screen (Weston), as a person moves a
+# window, and finds its client area again.
+move_window() {
+  local x=$((CLIENT_X + 400)) y=$((CLIENT_Y - 12)) old_x=$CLIENT_X old_y=$CLIENT_Y
+  person mousemove --sync $x $y mousedown 1
+  sleep 0.2
+  person mousemove $((x + $1 / 2)) $((y + $2 / 2))
+  sleep 0.1
+  person mousemove $((x + $1)) $((y + $2))
+  sleep 0.2
+  person mouseup 1
+  sleep 0.3
+  locate_client
+  [ "$CLIENT_X $CLIENT_Y" = "$((old_x + $1)) $((old_y + $2))" ] ||
+    fail "the window went from ($old_x, $old_y) to ($CLIENT_X, $CLIENT_Y), not by ($1, $2)"
+}
+
+# Where the client area of the main window lies on the screen, found the way a person finds
+# it, by looking: "X Y" of the top-left corner of the first 10 rows of 800 pixels in the
+# window's background colour, read at client (799, 0) through X (Weston's frame draws no
+# such rows).
+find_client_on_screen() {
+  local background
+  background=$(import -silent -window "$WINDOW" -crop 1x1+799+0 -depth 8 rgb:- | od -An -tu1 |
+    awk '{print $1, $2, $3}')
+  DISPLAY=$SCREEN_DISPLAY import -silent -window root -depth 8 "rgb:$E2E_TMP/screen.rgb"
+  read -r width height < <(xdpyinfo -display "$SCREEN_DISPLAY" |
+    awk '/dimensions:/ {split($2, size, "x"); print size[1], size[2]}')
+  python3 - "$E2E_TMP/screen.rgb" "$width" "$height" $background <<'PYTHON'
+import sys
+data = open(sys.argv[1], "rb").read()
+width, height = int(sys.argv[2]), int(sys.argv[3])
+row = bytes(map(int, sys.argv[4:7])) * 800
+for y in range(height - 10):
+    line = data[y * width * 3:(y + 1) * width * 3]
+    x = line.find(row)
+    while x >= 0:
+        start = (y * width + x // 3) * 3
+        if x % 3 == 0 and all(data[start + dy * width * 3:start + dy * width * 3 + 2400] == row
+                              for dy in range(10)):
+            print(x // 3, y)
+            sys.exit(0)
+        x = line.find(row, x + 1)
+sys.exit(1)
+PYTHON
 }
 
 # Starts $E2E_WM with its stock settings (an empty home folder); succeeds once it manages the
@@ -83,13 +209,25 @@ start_editor() {
   EDITOR_PID=$!
   WINDOW=$(wait_window "Zonemap Editor")
   [ -z "$E2E_WM" ] || wait_framed "$WINDOW"
-  read -r CLIENT_X CLIENT_Y _ < <(client_geometry "$WINDOW")
+  if [ "$E2E_WM" = weston ]; then
+    locate_client
+  else
+    read -r CLIENT_X CLIENT_Y _ < <(client_geometry "$WINDOW")
+  fi
 }
 
-# Waits until the window manager has put a frame around this window.
+# Waits until the window manager has put a frame around this window (Weston's sets no frame
+# extents: there the window has been put into a frame window).
 wait_framed() {
+  local root
+  root=$(xwininfo -root | awk '/Window id:/ {print $4}')
   for _ in $(seq 100); do
-    xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q = && return
+    if [ "$E2E_WM" = weston ]; then
+      [ $(($(xwininfo -id "$1" -tree | awk '/Parent window id:/ {print $4}'))) -ne $((root)) ] &&
+        return
+    else
+      xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q = && return
+    fi
     sleep 0.1
   done
   fail "window $1 got no frame"
@@ -143,26 +281,31 @@ wait_gone() {
   fail "window '$1' stayed open"
 }
 
+# The person's mouse and keyboard: xdotool on the screen's display.
+person() {
+  DISPLAY=$SCREEN_DISPLAY xdotool "$@"
+}
+
 # Mouse actions at client coordinates of the main window.
 click_at() {
-  xdotool mousemove --sync $((CLIENT_X + $1)) $((CLIENT_Y + $2)) click 1
+  person mousemove --sync $((CLIENT_X + $1)) $((CLIENT_Y + $2)) click 1
   sleep 0.2
 }
 # (--sync waits for the pointer to move, so it is only used where it surely does.)
 drag() {
   hold_drag "$@"
-  xdotool mouseup 1
+  person mouseup 1
   sleep 0.3
 }
 
 # Presses at one client point and moves to another, leaving the button down: the outline of
 # a gesture in progress shows then.
 hold_drag() {
-  xdotool mousemove --sync $((CLIENT_X + $1)) $((CLIENT_Y + $2)) mousedown 1
+  person mousemove --sync $((CLIENT_X + $1)) $((CLIENT_Y + $2)) mousedown 1
   sleep 0.1
-  xdotool mousemove $((CLIENT_X + ($1 + $3) / 2)) $((CLIENT_Y + ($2 + $4) / 2))
+  person mousemove $((CLIENT_X + ($1 + $3) / 2)) $((CLIENT_Y + ($2 + $4) / 2))
   sleep 0.05
-  xdotool mousemove $((CLIENT_X + $3)) $((CLIENT_Y + $4))
+  person mousemove $((CLIENT_X + $3)) $((CLIENT_Y + $4))
   sleep 0.3
 }
 
@@ -172,12 +315,12 @@ load_picture() {
   click_at 50 345
   wait_window "Bild laden" >/dev/null
   sleep 0.5
-  xdotool type --delay 20 "$1"
-  xdotool key Return
+  person type --delay 20 "$1"
+  person key Return
   wait_gone "Bild laden"
   wait_window "GadgetID" >/dev/null
   sleep 0.3
-  xdotool key Return
+  person key Return
   wait_gone "GadgetID"
   sleep 0.5
 }
@@ -185,14 +328,14 @@ load_picture() {
 # The code editor's whole text, copied to the clipboard as a person would.
 read_code_editor() {
   click_at 135 110
-  xdotool key ctrl+a ctrl+c
+  person key ctrl+a ctrl+c
   sleep 0.3
   xclip -o -selection clipboard 2>/dev/null || true
 }
 
 # The colour of one pixel at client coordinates of the main window as "R,G,B".
 pixel_at() {
-  import -silent -window root -crop "1x1+$((CLIENT_X + $1))+$((CLIENT_Y + $2))" -depth 8 rgb:- |
+  DISPLAY=$SCREEN_DISPLAY import -silent -window root -crop "1x1+$((CLIENT_X + $1))+$((CLIENT_Y + $2))" -depth 8 rgb:- |
     od -An -tu1 | awk '{print $1","$2","$3}'
 }
 

@@ -14,6 +14,13 @@ start_editor
 
 load_picture grey.png
 
+# Under a compositor the window stands where the compositor put it, away from the screen's
+# corner, and X and Qt do not learn that place.
+if [ "$E2E_WM" = weston ]; then
+  [ "$CLIENT_X" -gt 0 ] && [ "$CLIENT_Y" -gt 0 ] ||
+    fail "the compositor put the window's client area at ($CLIENT_X, $CLIENT_Y)"
+fi
+
 # Picture coordinates are client coordinates minus (300, 10).
 drag 310 30 340 70                      # box: (10, 20) to (40, 60)
 click_at 100 235                        # "Kreis"
@@ -24,6 +31,8 @@ click_at 170 275                        # "Löschen"
 drag 400 160 400 160                    # the circle
 click_at 40 275                         # "Erstellen"
 click_at 40 235                         # "Box"
+# ... and moved by the person before the next drag.
+[ "$E2E_WM" != weston ] || move_window -150 60
 drag 500 200 560 240                    # a second box: (200, 190) to (260, 230)
 
 expected='ZonemapGadget_AddArea(#AreaGadget,#AreaID,25,25,30,40)
@@ -46,7 +55,7 @@ hold_drag 550 110 590 150
 [ "$(pixel_at 549 130)" = "255,255,255" ] || fail "no light line outside the outline"
 [ "$(pixel_at 590 120)" = "0,0,0" ] || fail "the outline does not follow the cursor"
 [ "$(pixel_at 570 130)" = "100,110,120" ] || fail "the picture under the outline changed"
-xdotool mouseup 1
+person mouseup 1
 sleep 0.3
 [ "$(pixel_at 550 130)" = "100,110,120" ] || fail "the outline stayed after the release"
 [ "$(pixel_at 570 130)" = "140,150,160" ] || fail "the dragged box was not made"
@@ -55,17 +64,17 @@ sleep 0.3
 # with "&Kopieren" (an English menu has no "k").
 printf 'vorher' | xclip -selection clipboard
 click_at 135 110
-xdotool key ctrl+a
+person key ctrl+a
 editor_windows() { xdotool search --onlyvisible --pid "$EDITOR_PID" 2>/dev/null | wc -l; }
 before=$(editor_windows)
-xdotool mousemove $((CLIENT_X + 135)) $((CLIENT_Y + 110)) click 3
+person mousemove $((CLIENT_X + 135)) $((CLIENT_Y + 110)) click 3
 for _ in $(seq 100); do
   [ "$(editor_windows)" -gt "$before" ] && break
   sleep 0.1
 done
 [ "$(editor_windows)" -gt "$before" ] || fail "no context menu opened"
 sleep 0.2
-xdotool key k
+person key k
 sleep 0.3
 copied=$(xclip -o -selection clipboard 2>/dev/null || true)
 [ "$copied" = "$expected

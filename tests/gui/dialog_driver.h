@@ -55,6 +55,7 @@ struct PromptSeen {
   QSize size;
   QRect client;  // the client area, in global coordinates
   Qt::WindowFlags flags;
+  QFont font;
 };
 
 namespace detail {
@@ -169,6 +170,7 @@ inline std::shared_ptr<PromptSeen> AnswerPrompt(std::optional<QString> text,
     seen->size = dialog->size();
     seen->client = QRect(dialog->mapToGlobal(QPoint(0, 0)), dialog->size());
     seen->flags = dialog->windowFlags();
+    seen->font = dialog->font();
     if (inspect) inspect(dialog);
     QWidget* target = field ? static_cast<QWidget*>(field) : dialog;
     if (text) {
@@ -203,6 +205,15 @@ inline std::shared_ptr<PromptSeen> AnswerPromptByPasting(const QString& clipboar
 // client coordinates. Positions may lie outside the window: the window system sends the
 // events of a drag to the window where the button went down, wherever the cursor is.
 // Presses that follow each other quickly enough become a double click, as on the desktop.
+
+// How far the window system has the windows from where Qt believes they are, as when a
+// compositor places a window and tells Qt a place of its own: the events' screen positions
+// are off by this much, their window positions are right.
+inline QPoint& UnseenWindowOffset() {
+  static QPoint offset;
+  return offset;
+}
+
 namespace detail {
 
 inline Qt::MouseButtons& HeldButtons() {
@@ -218,8 +229,10 @@ inline void SendMouse(int window, QEvent::Type type, Qt::MouseButton button, QPo
   if (type == QEvent::MouseButtonPress) HeldButtons() |= button;
   if (type == QEvent::MouseButtonRelease) HeldButtons() &= ~Qt::MouseButtons(button);
   QTest::lastMouseTimestamp += millisecondsLater;
-  qt_handleMouseEvent(handle, QPointF(client), handle->mapToGlobal(QPointF(client)), HeldButtons(),
-                      button, type, Qt::NoModifier, QTest::lastMouseTimestamp);
+  const QPointF global =
+      handle->mapToGlobal(QPointF(client)) + QPointF(gui_test::UnseenWindowOffset());
+  qt_handleMouseEvent(handle, QPointF(client), global, HeldButtons(), button, type, Qt::NoModifier,
+                      QTest::lastMouseTimestamp);
   QCoreApplication::processEvents();
 }
 

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFont>
 #include <QRect>
 #include <QWidget>
 
@@ -19,6 +20,10 @@
 
 inline void PrintTo(const QString& text, std::ostream* os) {
   *os << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QFont& font, std::ostream* os) {
+  *os << font.toString().toStdString();
 }
 
 inline void PrintTo(const QRect& rect, std::ostream* os) {

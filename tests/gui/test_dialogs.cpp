@@ -10,8 +10,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLocale>
 #include <QRect>
+#include <QStyle>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 #include "gui/gui.h"
 #include "tests/gui/dialog_driver.h"
@@ -170,6 +175,64 @@ TEST_F(FileDialogTest, ReturnsTheChosenPathAlsoOfAFileThatDoesNotExist) {
   }
 }
 
+// Sizes and dates in German whatever the environment's locale (the tests run under C), every
+// column text of a typical listing whole, and the main window's font.
+TEST_F(FileDialogTest, ShowsAGermanListingWholeInTheProgramsFont) {
+  const QLocale german(QLocale::German, QLocale::Germany);
+  ASSERT_NE(QLocale::system().language(), QLocale::German) << "run the test under C or English";
+  for (const auto& [name, bytes] : std::vector<std::pair<QString, int>>{
+           {"Winterlandschaft.bmp", 1440054}, {"a.bmp", 142}, {"photo.JPG", 38211}}) {
+    QFile file(images_ + "/" + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(bytes));
+  }
+  QFont font;
+  QStringList dates, germanDates, sizes, germanSizes, cut;
+  bool allColumnsShown = false;
+  auto seen = AnswerFileDialog({}, [&](QFileDialog* dialog) {
+    font = dialog->font();
+    ChooseFilter(dialog, 4);
+    ListedFiles(dialog, 9);
+    auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(view, nullptr);
+    QHeaderView* header = view->header();
+    const QAbstractItemModel* model = view->model();
+    const QFontMetrics metrics(view->font());
+    const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    int shown = 0;
+    for (int column = 0; column < header->count(); ++column) {
+      const QString title = model->headerData(column, Qt::Horizontal).toString();
+      const int room = header->sectionSize(column);
+      shown += header->isSectionHidden(column) ? 0 : room;
+      if (QFontMetrics(header->font()).horizontalAdvance(title) > room) cut << title;
+      if (column == 0) continue;  // names are as long as they are
+      for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+        const QModelIndex index = model->index(row, column, view->rootIndex());
+        const QString text = index.data().toString();
+        if (metrics.horizontalAdvance(text) + margin > room) cut << text;
+        const QFileInfo info(images_ + "/" +
+                             model->index(row, 0, view->rootIndex()).data().toString());
+        if (column == 3) {
+          dates << text;
+          germanDates << german.toString(info.lastModified(), QLocale::ShortFormat);
+        }
+        if (column == 1 && info.isFile()) {
+          sizes << text;
+          germanSizes << german.formattedDataSize(info.size());
+        }
+      }
+    }
+    allColumnsShown = shown <= view->viewport()->width();
+  });
+  EXPECT_EQ(Open(), "");
+  ASSERT_TRUE(seen->shown);
+  EXPECT_EQ(font, window_->font());
+  EXPECT_EQ(cut, QStringList()) << "texts cut at the dialog's opening size";
+  EXPECT_TRUE(allColumnsShown);
+  ASSERT_EQ(dates.size(), 9);
+  EXPECT_EQ(dates, germanDates);
+  EXPECT_EQ(sizes, germanSizes);
+}
+
 class PromptTest : public GuiTest {
  protected:
   void SetUp() override {
@@ -197,6 +260,7 @@ TEST_F(PromptTest, ShowsTheInitialTextReadyForTyping) {
   EXPECT_TRUE(seen->fieldHasFocus);
   EXPECT_TRUE(seen->okIsDefault);
   EXPECT_TRUE(seen->modal);
+  EXPECT_EQ(seen->font, window_->font()) << "the main window's controls' font";
 
   // The client area, not the frame, lies centred: the gaps on either side differ by a pixel
   // at most.

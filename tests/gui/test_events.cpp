@@ -129,6 +129,35 @@ TEST_F(EventsTest, LeftReleasesCarryTheClientCursor) {
   }
 }
 
+// The window system may have the window somewhere other than where Qt believes (a compositor
+// placed it, or it was moved, and Qt was not told): positions stay relative to the client
+// area all the same.
+TEST_F(EventsTest, PositionsDoNotDependOnWhereTheWindowIs) {
+  const QPoint onLoad = ControlCentre(17);
+  const gui::Event pressed = ControlEvent(kPictureControl, gui::kLeftPress, kOnPicture);
+  for (const QPoint offset :
+       {QPoint(165, 125), QPoint(-300, -200), QPoint(1000, 700), QPoint(0, 40)}) {
+    SCOPED_TRACE(testing::Message() << "window off by " << offset.x() << ", " << offset.y());
+    UnseenWindowOffset() = offset;
+    MousePress(kOnPicture);
+    MouseMove({400, 100});
+    MouseRelease({400, 100});
+    EXPECT_EQ(TakeEvents(),
+              (std::vector<gui::Event>{pressed, MoveEvent({400, 100}), ReleaseEvent({400, 100})}));
+    MousePress(kOnPicture);
+    MouseMove({810, 100});
+    MouseRelease({810, 100});
+    EXPECT_EQ(TakeEvents(),
+              (std::vector<gui::Event>{pressed, MoveEvent(kOutside), ReleaseEvent(kOutside)}));
+    MousePress({50, 50});
+    MouseRelease({60, 70});
+    EXPECT_EQ(TakeEvents(), std::vector<gui::Event>{ReleaseEvent({60, 70})});
+    MouseClick(onLoad);
+    EXPECT_EQ(TakeEvents(), std::vector<gui::Event>{ControlEvent(17, 0, onLoad)});
+  }
+  UnseenWindowOffset() = {};
+}
+
 // Moves are reported only during a left-button drag that began on the picture, and only the
 // newest of the moves still waiting is kept.
 TEST_F(EventsTest, MovesAreReportedOnlyWhileDraggingFromThePicture) {
@@ -145,7 +174,8 @@ TEST_F(EventsTest, MovesAreReportedOnlyWhileDraggingFromThePicture) {
   MousePress({50, 50});
   MouseMove({60, 60});
   MouseRelease({60, 60});
-  EXPECT_EQ(TakeEvents(), std::vector<gui::Event>{ReleaseEvent({60, 60})}) << "drag in the code editor";
+  EXPECT_EQ(TakeEvents(), std::vector<gui::Event>{ReleaseEvent({60, 60})})
+      << "drag in the code editor";
 
   MousePress(kOnPicture);
   MouseMove({360, 70});

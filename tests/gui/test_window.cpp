@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QRect>
 #include <QWidget>
 
@@ -33,8 +34,7 @@ TEST_F(WindowTest, StatesThatChangeTheSizeAreUndoneMinimisedStays) {
       {"fullscreen", Qt::WindowFullScreen, Qt::WindowNoState},
       {"maximised and fullscreen", Qt::WindowMaximized | Qt::WindowFullScreen, Qt::WindowNoState},
       {"minimised", Qt::WindowMinimized, Qt::WindowMinimized},
-      {"minimised and fullscreen", Qt::WindowMinimized | Qt::WindowFullScreen,
-       Qt::WindowMinimized},
+      {"minimised and fullscreen", Qt::WindowMinimized | Qt::WindowFullScreen, Qt::WindowMinimized},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -58,6 +58,26 @@ TEST_F(WindowTest, EveryWindowRefusesThem) {
   EXPECT_EQ(window->windowState(), Qt::WindowNoState);
   EXPECT_EQ(window->geometry(), client);
   EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(40, 30));
+}
+
+// X11 unless the user chose: a user's QT_QPA_PLATFORM always wins (the tests run with
+// "offscreen", which the application object must have kept).
+TEST(PlatformTest, TheUsersChoiceWinsElseX11ThenWayland) {
+  struct Case {
+    QByteArray user;
+    QByteArray tried;
+  };
+  const std::vector<Case> cases = {
+      {"", "xcb;wayland"},
+      {"wayland", "wayland"},
+      {"offscreen", "offscreen"},
+      {"wayland;xcb", "wayland;xcb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.user.toStdString());
+    EXPECT_EQ(gui::PlatformChoice(c.user), c.tried);
+  }
+  EXPECT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
 }
 
 }  // namespace
