@@ -81,7 +81,7 @@ std::optional<Bytes> PngEntry(Bytes file, int index) {
   const std::size_t size = LittleEndian32(&file[entry + 8]);
   const std::size_t offset = LittleEndian32(&file[entry + 12]);
   if (offset > file.size() || file.size() - offset < kSignature.size() ||
-      !std::equal(kSignature.begin(), kSignature.end(), file.begin() + offset)) {
+      !std::equal(kSignature.begin(), kSignature.end(), file.data() + offset)) {
     return std::nullopt;
   }
   return size <= file.size() - offset ? file.subspan(offset, size) : Bytes{};
