@@ -25,8 +25,8 @@ std::optional<Touch> TouchFresh(bool huge) {
                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) return std::nullopt;
   const auto address = reinterpret_cast<std::uintptr_t>(mapped);
-  auto* at =
-      reinterpret_cast<volatile std::uint8_t*>((address + kHugePage - 1) / kHugePage * kHugePage);
+  const std::uintptr_t aligned = (address + kHugePage - 1) / kHugePage * kHugePage;
+  volatile std::uint8_t* at = static_cast<std::uint8_t*>(mapped) + (aligned - address);
   ::madvise(const_cast<std::uint8_t*>(at), kBytes, huge ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
   Touch touch;
   const Stopwatch first;

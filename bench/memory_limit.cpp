@@ -62,11 +62,12 @@ MemoryLimit::~MemoryLimit() {
 std::vector<std::string> MemoryLimit::Wrap(const std::vector<std::string>& argv,
                                            const std::string& filler,
                                            std::size_t fillBytes) const {
-  std::vector<std::string> wrapped = {
-      "sh", "-c",
+  // Joins the group, fills it with file pages, then becomes the command.
+  const std::string script =
       "echo $$ > \"$1/cgroup.procs\" && head -c \"$2\" /dev/zero > \"$3\" && shift 3 && "
-      "exec \"$@\"",
-      "sh", dir_, std::to_string(fillBytes), filler};
+      "exec \"$@\"";
+  std::vector<std::string> wrapped = {"sh",  "-c", script, "sh", dir_, std::to_string(fillBytes),
+                                      filler};
   wrapped.insert(wrapped.end(), argv.begin(), argv.end());
   return wrapped;
 }

@@ -45,11 +45,13 @@ class PhotoRows {
   }
 
   void Row(int y, std::uint8_t* rgb) {
-    const std::int16_t* blocks = blocks_.data() + (y / kBlockHeight) * blocksAcross_;
+    const std::int16_t* blocks =
+        blocks_.data() + std::size_t(y / kBlockHeight) * std::size_t(blocksAcross_);
     for (int x = 0; x < width_; ++x) {
       const std::uint64_t n = Next();
       const int grain = int(n % 19) - 9;  // shared by the three channels, as sensor noise
-      const int common = diagonal_[std::size_t(x + y)] + blocks[x / kBlockWidth] + grain;
+      const int common =
+          diagonal_[std::size_t(x) + std::size_t(y)] + blocks[x / kBlockWidth] + grain;
       for (int c = 0; c < 3; ++c) {
         const int chroma = int((n >> (8 + 8 * c)) % 7) - 3;
         const int value = col_[c][std::size_t(x)] + row_[c][std::size_t(y)] + common + chroma;

@@ -67,7 +67,7 @@ std::optional<Grid> ReadGrid(Bytes head, std::uint64_t fileSize) {
 
   std::uint64_t samples = 0;
   for (std::uint32_t c = 0; c < grid.components; ++c) {
-    const std::uint8_t* comp = siz + 40 + 3 * c;
+    const std::uint8_t* comp = siz + 40 + 3 * std::size_t(c);
     const std::uint32_t precision = (comp[0] & 0x7F) + 1u;
     const std::uint64_t dx = comp[1], dy = comp[2];
     if (precision > kMaxPrecision || dx == 0 || dy == 0) return std::nullopt;

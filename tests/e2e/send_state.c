@@ -13,7 +13,7 @@ static long state_atom(Display* display, const char* name) {
 }
 
 int main(int argc, char** argv) {
-  if ((argc != 4 && argc != 5) || (strcmp(argv[2], "add") && strcmp(argv[2], "remove"))) {
+  if ((argc != 4 && argc != 5) || (strcmp(argv[2], "add") != 0 && strcmp(argv[2], "remove") != 0)) {
     fprintf(stderr, "usage: send-state WINDOW add|remove STATE [STATE]\n");
     return 2;
   }

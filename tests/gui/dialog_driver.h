@@ -119,7 +119,7 @@ inline QStringList ListedFiles(QFileDialog* dialog, int minimumEntries = 1) {
 // Answers the next open-file dialog: types `path` into the file-name box and presses Enter, or
 // cancels when `path` is empty. `inspect` runs first, while the dialog is open.
 inline std::shared_ptr<FileDialogSeen> AnswerFileDialog(
-    const QString& path, std::function<void(QFileDialog*)> inspect = {}) {
+    const QString& path, const std::function<void(QFileDialog*)>& inspect = {}) {
   auto seen = std::make_shared<FileDialogSeen>();
   detail::WhenShown(detail::ActiveFileDialog, [=](QFileDialog* dialog) {
     seen->shown = true;
@@ -150,8 +150,8 @@ inline std::shared_ptr<FileDialogSeen> AnswerFileDialog(
 // Answers the next text prompt: puts `text` into the field and presses Enter (or clicks
 // "OK" when `clickOk`), or presses Escape when there is no text. `inspect` runs first,
 // while the prompt is open.
-inline std::shared_ptr<PromptSeen> AnswerPrompt(std::optional<QString> text,
-                                                std::function<void(QDialog*)> inspect = {},
+inline std::shared_ptr<PromptSeen> AnswerPrompt(const std::optional<QString>& text,
+                                                const std::function<void(QDialog*)>& inspect = {},
                                                 bool clickOk = false) {
   auto seen = std::make_shared<PromptSeen>();
   detail::WhenShown(detail::ActivePrompt, [=](QDialog* dialog) {

@@ -87,7 +87,7 @@ struct PaintSpy : QObject {
 struct SharedPicture {
   SharedPicture(int width, int height)
       : pixels(std::size_t(width) * height, 0xFF808080u),
-        image(reinterpret_cast<uchar*>(pixels.data()), width, height, width * 4,
+        image(reinterpret_cast<uchar*>(pixels.data()), width, height, qsizetype(width) * 4,
               QImage::Format_RGB32) {
     gui::CreatePictureControl(kPictureControl, 300, 10, 0, 0);
     gui::SetPicture(kPictureControl, image);

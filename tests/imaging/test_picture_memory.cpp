@@ -64,10 +64,10 @@ class PictureMemory : public ::testing::Test {
 };
 
 TEST_F(PictureMemory, SmallPicturesComeFromTheHeap) {
-  imaging::Pixels pixels = imaging::AllocatePixels(100 * 100);
+  imaging::Pixels pixels = imaging::AllocatePixels(std::size_t{100} * 100);
   ASSERT_TRUE(pixels);
   EXPECT_EQ(pixels.get_deleter().mapped, 0u);
-  EXPECT_TRUE(HoldsWhatIsWritten(pixels.get(), 100 * 100));
+  EXPECT_TRUE(HoldsWhatIsWritten(pixels.get(), std::size_t{100} * 100));
 }
 
 TEST_F(PictureMemory, HugePagesGrantedOrRefused) {
@@ -75,7 +75,7 @@ TEST_F(PictureMemory, HugePagesGrantedOrRefused) {
     SCOPED_TRACE(offered ? "offered" : "refused");
     imaging::SetHugePagesOfferedForTesting(offered);
     imaging::ReleaseKeptPixelsForTesting();
-    const std::size_t count = 3000 * 2000;  // 24 MB, not a multiple of 2 MB
+    const std::size_t count = std::size_t{3000} * 2000;  // 24 MB, not a multiple of 2 MB
     imaging::Pixels pixels = imaging::AllocatePixels(count);
     ASSERT_TRUE(pixels);
     EXPECT_FALSE(pixels.get_deleter().reused);

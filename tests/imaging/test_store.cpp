@@ -51,13 +51,15 @@ TEST_F(Store, PixelsReadAndWriteAsRgb) {
   // Outside the picture nothing is read or written: a write past a row's end must not land
   // on the next row, nor one before the first row on memory before the picture.
   const imaging::Picture& picture = *imaging::GetPicture(id);
-  const std::vector<std::uint32_t> whole(picture.pixels.get(), picture.pixels.get() + 7 * 5);
+  const std::uint32_t* begin = picture.pixels.get();
+  const std::uint32_t* end = begin + std::size_t{7} * 5;
+  const std::vector<std::uint32_t> whole(begin, end);
   for (auto [x, y] :
        {std::pair{-1, 0}, {0, -1}, {7, 0}, {0, 5}, {-1, 1}, {7, 3}, {8, 0}, {-8, 4}, {2, 5}}) {
     imaging::WritePixel(id, x, y, 0xFFFFFF);
     EXPECT_EQ(imaging::ReadPixel(id, x, y), 0u);
   }
-  EXPECT_EQ(std::vector<std::uint32_t>(picture.pixels.get(), picture.pixels.get() + 7 * 5), whole);
+  EXPECT_EQ(std::vector<std::uint32_t>(begin, end), whole);
 }
 
 TEST_F(Store, ScalingChangesTheSizeExactly) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from BUILD_DIR with CPack into a temporary folder and checks it:
-# its files and fields (dpkg-deb), lintian without errors, the desktop entry and AppStream
-# metadata, and the editor unpacked from it into a temporary root, started under Xvfb until
+# its files and fields (dpkg-deb), lintian without errors, the manual page, the desktop entry
+# and AppStream metadata, and the editor unpacked from it into a temporary root, started under Xvfb until
 # its window shows and closed again with exit code 0. `cmake --install` with the build's own
 # prefix goes into a DESTDIR and must give the same files. Nothing is installed into the
 # machine's own folders.
@@ -34,9 +34,10 @@ run() {
   return 1
 }
 
-# Every file installed, relative to the prefix: the editor and its desktop files, nothing of
-# the tests, benchmarks, fuzzers or tools.
+# Every file installed, relative to the prefix: the editor, its manual page and desktop files,
+# nothing of the tests, benchmarks, fuzzers or tools.
 EXPECTED_FILES="bin/zonemap-editor
+share/man/man1/zonemap-editor.1.gz
 share/applications/org.example.ZonemapEditor.desktop
 share/metainfo/org.example.ZonemapEditor.metainfo.xml
 share/icons/hicolor/scalable/apps/zonemap-editor.svg
@@ -63,6 +64,18 @@ same_files() {
   local root=$1 prefix=$2
   diff <(sed "s|^|$prefix/|" <<<"$EXPECTED_FILES" | sort) \
     <(cd "$root" && find . -type f -printf '/%P\n' | sort) >&2
+}
+
+# check_manpage ROOT PREFIX: the tree's manual page renders without a warning from man or
+# groff (the way lintian renders it) and names the program.
+check_manpage() {
+  local page=$1$2/share/man/man1/zonemap-editor.1.gz
+  [ -f "$page" ] || { fail "no manual page in $1"; return; }
+  LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
+    man --warnings -E UTF-8 -l -Tutf8 -Z "$page" >"$TMP/man.out" 2>"$TMP/man.err" ||
+    fail "man -l $page failed"
+  [ ! -s "$TMP/man.err" ] || fail "man -l $page warns: $(cat "$TMP/man.err")"
+  LC_ALL=C.UTF-8 man -l "$page" 2>/dev/null | grep -q '^NAME' || fail "$page has no NAME"
 }
 
 # check_metadata ROOT PREFIX: the desktop entry and metadata of an installed tree are valid,
@@ -119,6 +132,9 @@ version=$(field Version)
 [[ $version =~ ^[0-9]+(\.[0-9]+)+$ ]] || fail "Version: $version"
 
 run "$TMP/lintian.log" lintian --fail-on error --tag-display-limit 0 "$DEB" || fail "lintian errors"
+# The tags about manual pages are warnings, which --fail-on error lets through.
+! grep -E '(no-manual-page|manpage-|groff-message)' "$TMP/lintian.log" >&2 ||
+  fail "lintian on the manual page"
 
 ROOT=$TMP/root
 dpkg-deb -x "$DEB" "$ROOT"
@@ -127,6 +143,7 @@ zcat "$ROOT/usr/share/doc/zonemap-editor/changelog.gz" | head -n 1 |
 grep -q "<release version=\"$version\"" "$ROOT"/usr/share/metainfo/*.metainfo.xml ||
   fail "AppStream metadata has no release $version"
 check_metadata "$ROOT" /usr
+check_manpage "$ROOT" /usr
 
 # --- The unpacked editor, started under Xvfb and closed ----------------------------------------
 export XDG_RUNTIME_DIR=$TMP/runtime
@@ -161,9 +178,10 @@ prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$BUILD/CMakeCache.txt")
 DESTDIR=$TMP/destdir run "$TMP/install.log" cmake --install "$BUILD" || fail "cmake --install"
 same_files "$TMP/destdir" "$prefix" || fail "files from cmake --install into $prefix"
 check_metadata "$TMP/destdir" "$prefix"
+check_manpage "$TMP/destdir" "$prefix"
 
 if ((failures)); then
   echo "$failures failure(s)"
   exit 1
 fi
-echo "package $(basename "$DEB"): files, fields, lintian, metadata, unpacked editor: all pass"
+echo "package $(basename "$DEB"): files, fields, lintian, manual page, metadata, unpacked editor: all pass"

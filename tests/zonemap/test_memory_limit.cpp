@@ -205,7 +205,8 @@ TEST_F(MemoryLimit, WithoutRoomForTheCopyGesturesReadTheFile) {
 // tables do not (a very wide picture): no picture.
 TEST_F(MemoryLimit, ScalingGivesNoPicture) {
   const std::string file = zonemap_test::WritePicture(dir_, "small.bmp", 40, 30);
-  for (const auto& [width, height] : {std::pair{10000, 10000}, std::pair{(1 << 24) - 1, 1}}) {
+  for (const auto& size : {std::pair{10000, 10000}, std::pair{(1 << 24) - 1, 1}}) {
+    const int width = size.first, height = size.second;
     SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
     ExpectEndedWell(RunLimited(100 * kMiB, [&] {
       ZonemapGadget(Use(kGadget), 300, 10, width, height, file, 1, 0);

@@ -46,6 +46,7 @@ std::set<std::pair<int, int>> Expected(const imaging::Picture& picture,
 
 std::vector<const ZonemapArea*> Pointers(const std::vector<ZonemapArea>& areas) {
   std::vector<const ZonemapArea*> pointers;
+  pointers.reserve(areas.size());
   for (const ZonemapArea& a : areas) pointers.push_back(&a);
   return pointers;
 }

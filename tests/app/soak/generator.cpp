@@ -117,7 +117,7 @@ QString Generator::PoolName() {
 }
 
 QString Generator::WriteToPool(const QByteArray& bytes) {
-  const QString path = ImagePath(PoolName());
+  QString path = ImagePath(PoolName());
   WriteFile(path, bytes, random_.Chance(0.5));
   return path;
 }
@@ -137,7 +137,7 @@ QByteArray Generator::GoodPicture(std::string& what, std::optional<QSize> size) 
   QSize s = size.value_or(RandomSize());
   if (format == Format::kIco) s = s.boundedTo(QSize(256, 256));
   const QImage image = RandomImage(s);
-  const QByteArray bytes = Encode(image, format);
+  QByteArray bytes = Encode(image, format);
   what +=
       " " + std::to_string(s.width()) + "x" + std::to_string(s.height()) + kExtensions[int(format)];
   if (Lossless(format)) CheckDecodes(bytes, image);

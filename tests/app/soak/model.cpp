@@ -146,7 +146,7 @@ Outcome Model::Release(QPoint cursor, References& references) {
 QString Model::ExpectedText() const {
   QStringList lines;
   for (const ShadowArea& a : areas) lines << a.line;
-  const QString own = lines.join(u'\n');
+  QString own = lines.join(u'\n');
   if (prefix.isEmpty()) return own;
   return areas.empty() ? prefix : prefix + u'\n' + own;
 }
