@@ -103,7 +103,7 @@ std::uint64_t ContentHasher::Value() const {
   return (std::uint64_t(crc_) << 32 | adler_) | 1;
 }
 
-std::optional<FileIdentity> ReadAndHashFile(const char* path, bool* recent) {
+std::optional<FileVersion> ReadAndHashFile(const char* path, bool* recent) {
   const FileDescriptor file = OpenForReading(path);
   if (file.get() < 0) return std::nullopt;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
@@ -119,10 +119,8 @@ std::optional<FileIdentity> ReadAndHashFile(const char* path, bool* recent) {
     struct stat after {};
     if (read == Read::kFailed || ::fstat(file.get(), &after) != 0) return std::nullopt;
     if (read == Read::kDone && IdentityOf(after) == IdentityOf(before)) {
-      FileIdentity identity = IdentityOf(before);
-      identity.recentHash = hasher.Value();
       *recent = changedRecently;
-      return identity;
+      return FileVersion{IdentityOf(before), hasher.Value()};
     }
   }
   return std::nullopt;

@@ -30,13 +30,17 @@ struct FileIdentity {
   off_t size = 0;
   timespec modified{};
   timespec changed{};
-  // For a version read within two seconds of its last change, when another change may still
-  // leave the fields above as they are: a hash of its bytes (ContentHasher), which a later
-  // read must find again to tell it is the same. 0 for a version read later; not compared
-  // by ==.
-  std::uint64_t recentHash = 0;
 
   bool operator==(const FileIdentity& other) const;
+};
+
+// A version of a file as it was read.
+struct FileVersion {
+  FileIdentity identity;
+  // For a version read within two seconds of its last change, when another change may still
+  // leave its identity as it is: a hash of its bytes (ContentHasher), which a later read must
+  // find again to tell it is the same. 0 for a version read later.
+  std::uint64_t recentHash = 0;
 };
 
 FileIdentity IdentityOf(const struct stat& st);
@@ -89,6 +93,6 @@ class ContentHasher {
 // hash of all its bytes as `recentHash` whatever its age. `recent` tells whether it had
 // changed too recently, before the reading began, for its identity alone to tell it. Nothing
 // when it cannot be read or kept changing while it was read.
-std::optional<FileIdentity> ReadAndHashFile(const char* path, bool* recent);
+std::optional<FileVersion> ReadAndHashFile(const char* path, bool* recent);
 
 }  // namespace imaging

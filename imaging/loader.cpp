@@ -71,7 +71,7 @@ std::optional<Picture> DecodePicture(Bytes file) {
   return DecodePicture(Input(file));
 }
 
-std::optional<Picture> ReadPicture(const char* path, FileIdentity* read) {
+std::optional<Picture> ReadPicture(const char* path, FileVersion* read) {
   const FileDescriptor file = OpenForReading(path);
   if (file.get() < 0) return std::nullopt;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
@@ -91,10 +91,7 @@ std::optional<Picture> ReadPicture(const char* path, FileIdentity* read) {
     struct stat after {};
     if (::fstat(file.get(), &after) != 0) return std::nullopt;
     if (!(IdentityOf(after) == IdentityOf(before))) continue;
-    if (picture && read) {
-      *read = IdentityOf(before);
-      read->recentHash = hash.value_or(0);
-    }
+    if (picture && read) *read = {IdentityOf(before), hash.value_or(0)};
     return picture;
   }
   return std::nullopt;
