@@ -43,27 +43,4 @@ DecodeResult DecodePng(const Input& file);       // libpng
 DecodeResult DecodeTiff(const Input& file);      // libtiff, first image
 DecodeResult DecodeTga(const Input& file);       // own reader, true colour types 2 and 10
 
-// The same over bytes held in memory.
-inline DecodeResult DecodeBmp(Bytes file) {
-  return DecodeBmp(Input(file));
-}
-inline DecodeResult DecodeIcon(Bytes file) {
-  return DecodeIcon(Input(file));
-}
-inline DecodeResult DecodeJpeg(Bytes file) {
-  return DecodeJpeg(Input(file));
-}
-inline DecodeResult DecodeJpeg2000(Bytes file) {
-  return DecodeJpeg2000(Input(file));
-}
-inline DecodeResult DecodePng(Bytes file) {
-  return DecodePng(Input(file));
-}
-inline DecodeResult DecodeTiff(Bytes file) {
-  return DecodeTiff(Input(file));
-}
-inline DecodeResult DecodeTga(Bytes file) {
-  return DecodeTga(Input(file));
-}
-
 }  // namespace imaging

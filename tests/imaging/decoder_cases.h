@@ -21,7 +21,7 @@
 
 namespace fixtures {
 
-using Decode = imaging::DecodeResult (*)(imaging::Bytes);
+using Decode = imaging::DecodeResult (*)(const imaging::Input&);
 
 // A row of a table of fixture files; test output names the row by its file.
 struct FileCase {
@@ -79,7 +79,7 @@ inline void ExpectBadFile(const std::string& path, Decode decode, bool recognise
   EXPECT_FALSE(LoadSilently(path));
   const std::vector<std::uint8_t> bytes = Bytes(path);
   imaging::DecodeResult result;
-  EXPECT_EQ(OutputDuring([&] { result = decode(bytes); }), "") << path;
+  EXPECT_EQ(OutputDuring([&] { result = decode(imaging::Input(bytes)); }), "") << path;
   EXPECT_EQ(result.recognised, recognised) << path;
   EXPECT_FALSE(result.picture) << path;
 }
@@ -87,7 +87,7 @@ inline void ExpectBadFile(const std::string& path, Decode decode, bool recognise
 // `decode` on bytes in memory, failing the test when anything is printed.
 inline imaging::DecodeResult DecodeSilently(Decode decode, const std::vector<std::uint8_t>& file) {
   imaging::DecodeResult result;
-  EXPECT_EQ(OutputDuring([&] { result = decode(file); }), "");
+  EXPECT_EQ(OutputDuring([&] { result = decode(imaging::Input(file)); }), "");
   return result;
 }
 

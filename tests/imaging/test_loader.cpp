@@ -67,7 +67,7 @@ TEST_F(Sniff, BmIsBmpOrNothing) {
   file[0] = 'B';
   file[1] = 'M';
   imaging::EnableAllDecoders();
-  EXPECT_TRUE(imaging::DecodeTga(file).recognised);
+  EXPECT_TRUE(imaging::DecodeTga(imaging::Input(file)).recognised);
   EXPECT_FALSE(imaging::DecodePicture(file));
 }
 

@@ -119,7 +119,7 @@ TEST(PngThroughTheFile, ReadABlockAtATimeGivesEveryPixel) {
   const std::vector<std::uint8_t> whole{std::istreambuf_iterator<char>(in),
                                         std::istreambuf_iterator<char>()};
   ASSERT_GT(whole.size(), 4 * imaging::kMaxGetBytes);
-  const imaging::DecodeResult expected = imaging::DecodePng(whole);
+  const imaging::DecodeResult expected = imaging::DecodePng(imaging::Input(whole));
   ASSERT_TRUE(expected.picture);
 
   imaging::EnableAllDecoders();

@@ -87,7 +87,7 @@ std::vector<std::uint8_t> Rle2x2(std::initializer_list<std::uint8_t> packets) {
 TEST(TgaRle, PacketsMayCrossRowEnds) {
   const auto check = [](const std::vector<std::uint8_t>& file,
                         std::array<std::uint32_t, 4> topThenBottom) {
-    const std::optional<Picture> picture = imaging::DecodeTga(file).picture;
+    const std::optional<Picture> picture = imaging::DecodeTga(imaging::Input(file)).picture;
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->row(0)[0], topThenBottom[0]);
     EXPECT_EQ(picture->row(0)[1], topThenBottom[1]);
@@ -98,8 +98,10 @@ TEST(TgaRle, PacketsMayCrossRowEnds) {
   check(Rle2x2({0x83, 255, 0, 0}), {blue, blue, blue, blue});
   check(Rle2x2({0x00, 255, 0, 0, 0x02, 0, 0, 255, 0, 0, 255, 255, 0, 0, 1, 2, 3}),
         {red, blue, blue, red});
-  EXPECT_FALSE(imaging::DecodeTga(Rle2x2({0x84, 255, 0, 0})).picture);  // five pixels
-  EXPECT_FALSE(imaging::DecodeTga(Rle2x2({0x82, 255, 0, 0})).picture);  // three, then nothing
+  EXPECT_FALSE(
+      imaging::DecodeTga(imaging::Input(Rle2x2({0x84, 255, 0, 0}))).picture);  // five pixels
+  EXPECT_FALSE(imaging::DecodeTga(imaging::Input(Rle2x2({0x82, 255, 0, 0})))
+                   .picture);  // three, then nothing
 }
 
 // Random damage to every good file: a picture or none, never a crash or a message.
