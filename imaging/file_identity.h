@@ -9,12 +9,12 @@
 // file shrinks under it, and picture files are rewritten in place by other programs while
 // the editor works.
 
-#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -43,24 +43,6 @@ struct FileVersion {
   std::uint64_t recentHash = 0;
 };
 
-FileIdentity IdentityOf(const struct stat& st);
-
-// An open descriptor, closed when it goes.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-  ~FileDescriptor();
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-// Opens `path` for reading without waiting: a named pipe would otherwise wait for a writer.
-FileDescriptor OpenForReading(const char* path);
-
 // The identity of the regular file at `path` now, through a newly opened descriptor: opening
 // makes a network file system look at the file again, where stat() on the path may answer
 // from attributes it cached before another machine rewrote it. Nothing when there is none.
@@ -70,13 +52,18 @@ std::optional<FileIdentity> Identify(const char* path);
 using WallClock = timespec (*)();
 // Null puts the system's clock back.
 void SetWallClockForTests(WallClock clock);
-timespec WallNow();
 
-// Whether a file whose identity was taken as `st`, read from the moment `readFrom` on, may
-// have changed again since without its timestamps moving. File timestamps come from a clock
-// that moves in steps of a few milliseconds, and some file systems keep them to a second or
-// two; a file changed in the future counts as recent too.
-bool ChangedRecently(const struct stat& st, timespec readFrom);
+// What one reading of a file made of it.
+enum class Reading { kDone, kChanged, kFailed };
+// Reads a file's first `size` bytes through `fd`; `recent` tells whether the file had changed
+// too recently, before the reading began, for its identity alone to tell it.
+using ReadFile = std::function<Reading(int fd, std::uint64_t size, bool recent)>;
+
+// Reads the regular file at `path` through a descriptor of its own with `read`, between two
+// looks at its identity through that descriptor; a file that changed meanwhile is read again,
+// a few times at most. The identity of the version read; nothing when the file cannot be
+// read, is not a regular file or kept changing.
+std::optional<FileIdentity> ReadOneVersion(const char* path, const ReadFile& read);
 
 // Two independent 32-bit checksums over bytes given in any number of pieces; never 0.
 class ContentHasher {
