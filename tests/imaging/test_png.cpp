@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,6 +20,8 @@
 
 namespace {
 
+using fixtures::BadFiles;
+using fixtures::DamagedCopies;
 using imaging::Picture;
 
 const fixtures::GoodFile kGood[] = {
@@ -67,15 +68,10 @@ const fixtures::BadFile kBad[] = {
     {"garbage_after_signature", false},
 };
 
-using PngBad = testing::TestWithParam<fixtures::BadFile>;
-
-TEST_P(PngBad, GivesNoPicture) {
-  const fixtures::BadFile& bad = GetParam();
-  fixtures::ExpectBadFile(std::string("png/bad_") + bad.name + ".png", imaging::DecodePng,
-                          bad.recognised);
-}
-
-INSTANTIATE_TEST_SUITE_P(Fixtures, PngBad, testing::ValuesIn(kBad), fixtures::RowName());
+INSTANTIATE_TEST_SUITE_P(Png, BadFiles,
+                         testing::ValuesIn(fixtures::BadFileCases(imaging::DecodePng, "png/bad_",
+                                                                  ".png", kBad)),
+                         fixtures::RowName());
 
 #if !defined(__SANITIZE_ADDRESS__)
 // The silence checks would see a message.
@@ -85,23 +81,27 @@ TEST(PngDamage, SilenceChecksSeeOutput) {
 }
 #endif
 
-// Random damage to every good file, with and without repaired CRCs: a picture or none,
-// never a crash or a message.
-TEST(PngDamage, MutatedFilesDecodeSilently) {
-  fixtures::ExpectRandomDamageSurvived(
-      fixtures::Paths("png", ".png", kGood),
-      {.seed = 1234,
-       .rounds = 60,
-       .keep = 8,
-       .mend =
-           [](int round, std::vector<std::uint8_t>& file) {
-             if (round % 2 == 0) fixtures::MendChunkCrcs(file);
-           },
-       .check =
-           [](const Picture& picture) {
-             EXPECT_LE(std::uint64_t(picture.width) * picture.height, 1u << 20);
-           }});
-}
+// Random damage past the signature to every good file, with and without repaired CRCs,
+// through the whole loader.
+INSTANTIATE_TEST_SUITE_P(Png, DamagedCopies,
+                         testing::Values(fixtures::Damage{
+                             .name = "random_bits",
+                             .kind = fixtures::Damage::kRandomBits,
+                             .decode = fixtures::DecodeWithEveryDecoder,
+                             .files = fixtures::Paths("png", ".png", kGood),
+                             .keep = 8,
+                             .check =
+                                 [](const Picture& picture) {
+                                   EXPECT_LE(std::uint64_t(picture.width) * picture.height,
+                                             1u << 20);
+                                 },
+                             .seed = 1234,
+                             .rounds = 60,
+                             .mend =
+                                 [](int round, std::vector<std::uint8_t>& file) {
+                                   if (round % 2 == 0) fixtures::MendChunkCrcs(file);
+                                 }}),
+                         fixtures::RowName());
 
 // A file much larger than the block the loader reads at a time: the picture read through the
 // file's descriptor is the one decoded from the file held whole.

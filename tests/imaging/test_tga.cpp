@@ -4,8 +4,6 @@
 
 #include <array>
 #include <cstdio>
-#include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +13,8 @@
 
 namespace {
 
+using fixtures::BadFiles;
+using fixtures::DamagedCopies;
 using imaging::Picture;
 
 const fixtures::GoodFile kGood[] = {
@@ -65,15 +65,10 @@ const fixtures::BadFile kBad[] = {
     {"bad_rle_raw_past_end", true},
 };
 
-using TgaBad = testing::TestWithParam<fixtures::BadFile>;
-
-TEST_P(TgaBad, GivesNoPicture) {
-  const fixtures::BadFile& bad = GetParam();
-  fixtures::ExpectBadFile(std::string("tga/") + bad.name + ".tga", imaging::DecodeTga,
-                          bad.recognised);
-}
-
-INSTANTIATE_TEST_SUITE_P(Fixtures, TgaBad, testing::ValuesIn(kBad), fixtures::RowName());
+INSTANTIATE_TEST_SUITE_P(Tga, BadFiles,
+                         testing::ValuesIn(fixtures::BadFileCases(imaging::DecodeTga, "tga/",
+                                                                  ".tga", kBad)),
+                         fixtures::RowName());
 
 // Builds a 2 x 2 RLE file, bottom row first, from the packets given.
 std::vector<std::uint8_t> Rle2x2(std::initializer_list<std::uint8_t> packets) {
@@ -104,10 +99,15 @@ TEST(TgaRle, PacketsMayCrossRowEnds) {
                    .picture);  // three, then nothing
 }
 
-// Random damage to every good file: a picture or none, never a crash or a message.
-TEST(TgaDamage, MutatedFilesDecodeSilently) {
-  fixtures::ExpectRandomDamageSurvived(fixtures::Paths("tga", ".tga", kGood),
-                                       {.seed = 2468, .rounds = 80, .keep = 0});
-}
+// Random damage to every good file, through the whole loader.
+INSTANTIATE_TEST_SUITE_P(Tga, DamagedCopies,
+                         testing::Values(fixtures::Damage{
+                             .name = "random_bits",
+                             .kind = fixtures::Damage::kRandomBits,
+                             .decode = fixtures::DecodeWithEveryDecoder,
+                             .files = fixtures::Paths("tga", ".tga", kGood),
+                             .seed = 2468,
+                             .rounds = 80}),
+                         fixtures::RowName());
 
 }  // namespace
