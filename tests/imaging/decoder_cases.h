@@ -60,6 +60,24 @@ inline void ExpectGoodFile(const std::string& folder, const std::string& extensi
                    good.tolerance);
 }
 
+struct GoodFileCase {
+  std::string name;
+  std::string folder, extension;
+  GoodFile file;
+};
+inline std::ostream& operator<<(std::ostream& out, const GoodFileCase& c) {
+  return out << c.folder << "/" << c.name << c.extension;
+}
+// The rows of the shared test of good fixtures for one decoder's table of them.
+template <std::size_t N>
+std::vector<GoodFileCase> GoodFileCases(const std::string& folder, const std::string& extension,
+                                        const GoodFile (&files)[N]) {
+  std::vector<GoodFileCase> cases;
+  for (const GoodFile& file : files) cases.push_back({file.name, folder, extension, file});
+  return cases;
+}
+class GoodFiles : public testing::TestWithParam<GoodFileCase> {};
+
 // The paths of a table of good files.
 template <std::size_t N>
 std::vector<std::string> Paths(const std::string& folder, const std::string& extension,

@@ -1,6 +1,7 @@
-// What damage does to every decoder, over the tables each decoder's tests instantiate: named
-// damaged fixtures give no picture, and fixtures damaged at random, byte by byte or cut short
-// give a picture or none, never a crash (run under the sanitizers) or a word.
+// The checks every decoder's fixtures go through, over the tables each decoder's tests
+// instantiate: good fixtures give their reference pixels, named damaged fixtures give no
+// picture, and fixtures damaged at random, byte by byte or cut short give a picture or none,
+// never a crash (run under the sanitizers) or a word.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -50,6 +51,11 @@ void ForEachDamagedCopy(const Damage& damage, const std::vector<std::uint8_t>& w
 }
 
 }  // namespace
+
+TEST_P(GoodFiles, GiveTheirReferencePixelsSilently) {
+  const GoodFileCase& c = GetParam();
+  ExpectGoodFile(c.folder, c.extension, c.file);
+}
 
 TEST_P(BadFiles, GiveNoPictureSilently) {
   const BadFileCase& c = GetParam();

@@ -22,6 +22,7 @@ namespace {
 
 using fixtures::BadFiles;
 using fixtures::DamagedCopies;
+using fixtures::GoodFiles;
 using imaging::Picture;
 
 const fixtures::GoodFile kGood[] = {
@@ -45,13 +46,9 @@ const fixtures::GoodFile kGood[] = {
     {"rgb8_ancillary_crc", "rgb8", false},  // libpng only warns about it
 };
 
-using PngGood = testing::TestWithParam<fixtures::GoodFile>;
-
-TEST_P(PngGood, DecodesExactPixels) {
-  fixtures::ExpectGoodFile("png", ".png", GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Fixtures, PngGood, testing::ValuesIn(kGood), fixtures::RowName());
+INSTANTIATE_TEST_SUITE_P(Png, GoodFiles,
+                         testing::ValuesIn(fixtures::GoodFileCases("png", ".png", kGood)),
+                         fixtures::RowName());
 
 // Whether the PNG decoder recognises the file, which then stops the search for a format.
 const fixtures::BadFile kBad[] = {

@@ -15,6 +15,7 @@ namespace {
 
 using fixtures::BadFiles;
 using fixtures::DamagedCopies;
+using fixtures::GoodFiles;
 using imaging::Picture;
 
 const fixtures::GoodFile kGood[] = {
@@ -38,13 +39,9 @@ const fixtures::GoodFile kGood[] = {
     {"im_t10_24", nullptr, false},
 };
 
-using TgaGood = testing::TestWithParam<fixtures::GoodFile>;
-
-TEST_P(TgaGood, DecodesExactPixels) {
-  fixtures::ExpectGoodFile("tga", ".tga", GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Fixtures, TgaGood, testing::ValuesIn(kGood), fixtures::RowName());
+INSTANTIATE_TEST_SUITE_P(Tga, GoodFiles,
+                         testing::ValuesIn(fixtures::GoodFileCases("tga", ".tga", kGood)),
+                         fixtures::RowName());
 
 // Whether the TGA decoder recognises the file.
 const fixtures::BadFile kBad[] = {

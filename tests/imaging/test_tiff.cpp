@@ -15,6 +15,7 @@ namespace {
 
 using fixtures::BadFiles;
 using fixtures::DamagedCopies;
+using fixtures::GoodFiles;
 using imaging::Picture;
 
 const fixtures::GoodFile kGood[] = {
@@ -35,13 +36,9 @@ const fixtures::GoodFile kGood[] = {
     {"bilevel_g4", "bilevel", false},
 };
 
-using TiffGood = testing::TestWithParam<fixtures::GoodFile>;
-
-TEST_P(TiffGood, DecodesThePixels) {
-  fixtures::ExpectGoodFile("tiff", ".tif", GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Fixtures, TiffGood, testing::ValuesIn(kGood), fixtures::RowName());
+INSTANTIATE_TEST_SUITE_P(Tiff, GoodFiles,
+                         testing::ValuesIn(fixtures::GoodFileCases("tiff", ".tif", kGood)),
+                         fixtures::RowName());
 
 // Whether the TIFF decoder recognises the file, which then stops the search for a format.
 const fixtures::BadFile kBad[] = {
