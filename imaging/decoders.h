@@ -2,7 +2,7 @@
 // One decoder per picture format. Each reads its file through an Input as far as it needs to
 // give a picture or to tell that there is none.
 //
-// A decoder that does not recognise the content answers NotRecognised(), and the store
+// A decoder that does not recognise the content answers NotRecognised(), and the loader
 // tries the next one. A decoder that recognises it reads the picture, or answers Damaged()
 // when it cannot; then no other decoder is tried. Decoders print nothing, never throw,
 // and check every size before allocating (AllocatePicture enforces kMaxPixels).

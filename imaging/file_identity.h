@@ -1,7 +1,4 @@
 #pragma once
-// Names in imaging/: types and functions CamelCase, constants kCamelCase, variables and fields
-// camelCase, files snake_case after what they hold.
-//
 // The version of a file: what tells one version from another without reading it, whether it
 // changed too recently for that alone to tell, and a hash of its bytes for when it did.
 //
