@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const imaging::DecodeResult result = fuzz::Silently([&] { return ZM_DECODE({data, size}); });
+  const imaging::DecodeResult result =
+      fuzz::Silently([&] { return ZM_DECODE(imaging::Input(imaging::Bytes(data, size))); });
   if (!result.recognised && result.picture) fuzz::Fail("a picture from a file not recognised");
   fuzz::CheckPicture(result.picture);
   return 0;

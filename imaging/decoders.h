@@ -2,7 +2,7 @@
 // One decoder per picture format. Each reads its file through an Input as far as it needs to
 // give a picture or to tell that there is none.
 //
-// A decoder that does not recognise the content answers NotRecognised(), and the store
+// A decoder that does not recognise the content answers NotRecognised(), and the loader
 // tries the next one. A decoder that recognises it reads the picture, or answers Damaged()
 // when it cannot; then no other decoder is tried. Decoders print nothing, never throw,
 // and check every size before allocating (AllocatePicture enforces kMaxPixels).
@@ -42,28 +42,5 @@ DecodeResult DecodeJpeg2000(const Input& file);  // OpenJPEG, raw code streams o
 DecodeResult DecodePng(const Input& file);       // libpng
 DecodeResult DecodeTiff(const Input& file);      // libtiff, first image
 DecodeResult DecodeTga(const Input& file);       // own reader, true colour types 2 and 10
-
-// The same over bytes held in memory.
-inline DecodeResult DecodeBmp(Bytes file) {
-  return DecodeBmp(Input(file));
-}
-inline DecodeResult DecodeIcon(Bytes file) {
-  return DecodeIcon(Input(file));
-}
-inline DecodeResult DecodeJpeg(Bytes file) {
-  return DecodeJpeg(Input(file));
-}
-inline DecodeResult DecodeJpeg2000(Bytes file) {
-  return DecodeJpeg2000(Input(file));
-}
-inline DecodeResult DecodePng(Bytes file) {
-  return DecodePng(Input(file));
-}
-inline DecodeResult DecodeTiff(Bytes file) {
-  return DecodeTiff(Input(file));
-}
-inline DecodeResult DecodeTga(Bytes file) {
-  return DecodeTga(Input(file));
-}
 
 }  // namespace imaging

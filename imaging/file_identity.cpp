@@ -1,6 +1,7 @@
 #include "imaging/file_identity.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -26,12 +27,49 @@ bool Same(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-enum class Read { kDone, kChanged, kFailed };
+FileIdentity IdentityOf(const struct stat& st) {
+  return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+// An open descriptor, closed when it goes.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Opens `path` for reading without waiting: a named pipe would otherwise wait for a writer.
+FileDescriptor OpenForReading(const char* path) {
+  return FileDescriptor(::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+}
+
+timespec WallNow() {
+  if (wall_clock) return wall_clock();
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return now;
+}
+
+// Whether a file whose identity was taken as `st`, read from the moment `readFrom` on, may
+// have changed again since without its timestamps moving. File timestamps come from a clock
+// that moves in steps of a few milliseconds, and some file systems keep them to a second or
+// two; a file changed in the future counts as recent too.
+bool ChangedRecently(const struct stat& st, timespec readFrom) {
+  return st.st_ctim.tv_sec >= readFrom.tv_sec - kTimestampStepSeconds;  // or in the future
+}
 
 // Hashes the file's first `size` bytes; kChanged when it is shorter or longer.
-Read HashPieces(int fd, std::uint64_t size, ContentHasher& hasher) {
+Reading HashPieces(int fd, std::uint64_t size, ContentHasher& hasher) {
   const std::unique_ptr<std::uint8_t[]> piece(new (std::nothrow) std::uint8_t[kPieceBytes]);
-  if (!piece) return Read::kFailed;
+  if (!piece) return Reading::kFailed;
   for (std::uint64_t done = 0;;) {
     const std::size_t want =
         done < size ? std::size_t(std::min<std::uint64_t>(kPieceBytes, size - done)) : 1;
@@ -39,9 +77,9 @@ Read HashPieces(int fd, std::uint64_t size, ContentHasher& hasher) {
     do {
       n = ::pread(fd, piece.get(), want, off_t(done));
     } while (n < 0 && errno == EINTR);
-    if (n < 0) return Read::kFailed;
-    if (done == size) return n == 0 ? Read::kDone : Read::kChanged;
-    if (n == 0) return Read::kChanged;
+    if (n < 0) return Reading::kFailed;
+    if (done == size) return n == 0 ? Reading::kDone : Reading::kChanged;
+    if (n == 0) return Reading::kChanged;
     hasher.Add({piece.get(), std::size_t(n)});
     done += std::uint64_t(n);
   }
@@ -52,18 +90,6 @@ Read HashPieces(int fd, std::uint64_t size, ContentHasher& hasher) {
 bool FileIdentity::operator==(const FileIdentity& other) const {
   return device == other.device && inode == other.inode && size == other.size &&
          Same(modified, other.modified) && Same(changed, other.changed);
-}
-
-FileIdentity IdentityOf(const struct stat& st) {
-  return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
-}
-
-FileDescriptor::~FileDescriptor() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-FileDescriptor OpenForReading(const char* path) {
-  return FileDescriptor(::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
 }
 
 std::optional<FileIdentity> Identify(const char* path) {
@@ -79,17 +105,6 @@ void SetWallClockForTests(WallClock clock) {
   wall_clock = clock;
 }
 
-timespec WallNow() {
-  if (wall_clock) return wall_clock();
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  return now;
-}
-
-bool ChangedRecently(const struct stat& st, timespec readFrom) {
-  return st.st_ctim.tv_sec >= readFrom.tv_sec - kTimestampStepSeconds;  // or in the future
-}
-
 void ContentHasher::Add(Bytes bytes) {
   for (std::size_t done = 0; done < bytes.size();) {
     const auto length = uInt(std::min<std::size_t>(bytes.size() - done, std::size_t{1} << 30));
@@ -103,7 +118,7 @@ std::uint64_t ContentHasher::Value() const {
   return (std::uint64_t(crc_) << 32 | adler_) | 1;
 }
 
-std::optional<FileIdentity> ReadAndHashFile(const char* path, bool* recent) {
+std::optional<FileIdentity> ReadOneVersion(const char* path, const ReadFile& read) {
   const FileDescriptor file = OpenForReading(path);
   if (file.get() < 0) return std::nullopt;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
@@ -112,20 +127,30 @@ std::optional<FileIdentity> ReadAndHashFile(const char* path, bool* recent) {
       return std::nullopt;
     }
     // Before the first byte is read: a change within a timestamp step of this moment may
-    // land behind the reading and leave both the timestamps and the hash as they were.
-    const bool changedRecently = ChangedRecently(before, WallNow());
-    ContentHasher hasher;
-    const Read read = HashPieces(file.get(), std::uint64_t(before.st_size), hasher);
+    // land behind the reading and leave both the timestamps and the bytes read as they were.
+    const bool recent = ChangedRecently(before, WallNow());
+    const Reading reading = read(file.get(), std::uint64_t(before.st_size), recent);
     struct stat after {};
-    if (read == Read::kFailed || ::fstat(file.get(), &after) != 0) return std::nullopt;
-    if (read == Read::kDone && IdentityOf(after) == IdentityOf(before)) {
-      FileIdentity identity = IdentityOf(before);
-      identity.recentHash = hasher.Value();
-      *recent = changedRecently;
-      return identity;
+    if (reading == Reading::kFailed || ::fstat(file.get(), &after) != 0) return std::nullopt;
+    if (reading == Reading::kDone && IdentityOf(after) == IdentityOf(before)) {
+      return IdentityOf(before);
     }
   }
   return std::nullopt;
+}
+
+std::optional<FileVersion> ReadAndHashFile(const char* path, bool* recent) {
+  ContentHasher hasher;
+  bool changedRecently = true;
+  const std::optional<FileIdentity> identity =
+      ReadOneVersion(path, [&](int fd, std::uint64_t size, bool isRecent) {
+        hasher = ContentHasher();
+        changedRecently = isRecent;
+        return HashPieces(fd, size, hasher);
+      });
+  if (!identity) return std::nullopt;
+  *recent = changedRecently;
+  return FileVersion{*identity, hasher.Value()};
 }
 
 }  // namespace imaging

@@ -1,7 +1,4 @@
 #pragma once
-// Names in imaging/: types and functions CamelCase, constants kCamelCase, variables and fields
-// camelCase, files snake_case after what they hold.
-//
 // The version of a file: what tells one version from another without reading it, whether it
 // changed too recently for that alone to tell, and a hash of its bytes for when it did.
 //
@@ -9,12 +6,12 @@
 // file shrinks under it, and picture files are rewritten in place by other programs while
 // the editor works.
 
-#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -30,32 +27,18 @@ struct FileIdentity {
   off_t size = 0;
   timespec modified{};
   timespec changed{};
-  // For a version read within two seconds of its last change, when another change may still
-  // leave the fields above as they are: a hash of its bytes (ContentHasher), which a later
-  // read must find again to tell it is the same. 0 for a version read later; not compared
-  // by ==.
-  std::uint64_t recentHash = 0;
 
   bool operator==(const FileIdentity& other) const;
 };
 
-FileIdentity IdentityOf(const struct stat& st);
-
-// An open descriptor, closed when it goes.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-  ~FileDescriptor();
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
+// A version of a file as it was read.
+struct FileVersion {
+  FileIdentity identity;
+  // For a version read within two seconds of its last change, when another change may still
+  // leave its identity as it is: a hash of its bytes (ContentHasher), which a later read must
+  // find again to tell it is the same. 0 for a version read later.
+  std::uint64_t recentHash = 0;
 };
-
-// Opens `path` for reading without waiting: a named pipe would otherwise wait for a writer.
-FileDescriptor OpenForReading(const char* path);
 
 // The identity of the regular file at `path` now, through a newly opened descriptor: opening
 // makes a network file system look at the file again, where stat() on the path may answer
@@ -66,13 +49,18 @@ std::optional<FileIdentity> Identify(const char* path);
 using WallClock = timespec (*)();
 // Null puts the system's clock back.
 void SetWallClockForTests(WallClock clock);
-timespec WallNow();
 
-// Whether a file whose identity was taken as `st`, read from the moment `readFrom` on, may
-// have changed again since without its timestamps moving. File timestamps come from a clock
-// that moves in steps of a few milliseconds, and some file systems keep them to a second or
-// two; a file changed in the future counts as recent too.
-bool ChangedRecently(const struct stat& st, timespec readFrom);
+// What one reading of a file made of it.
+enum class Reading { kDone, kChanged, kFailed };
+// Reads a file's first `size` bytes through `fd`; `recent` tells whether the file had changed
+// too recently, before the reading began, for its identity alone to tell it.
+using ReadFile = std::function<Reading(int fd, std::uint64_t size, bool recent)>;
+
+// Reads the regular file at `path` through a descriptor of its own with `read`, between two
+// looks at its identity through that descriptor; a file that changed meanwhile is read again,
+// a few times at most. The identity of the version read; nothing when the file cannot be
+// read, is not a regular file or kept changing.
+std::optional<FileIdentity> ReadOneVersion(const char* path, const ReadFile& read);
 
 // Two independent 32-bit checksums over bytes given in any number of pieces; never 0.
 class ContentHasher {
@@ -89,6 +77,6 @@ class ContentHasher {
 // hash of all its bytes as `recentHash` whatever its age. `recent` tells whether it had
 // changed too recently, before the reading began, for its identity alone to tell it. Nothing
 // when it cannot be read or kept changing while it was read.
-std::optional<FileIdentity> ReadAndHashFile(const char* path, bool* recent);
+std::optional<FileVersion> ReadAndHashFile(const char* path, bool* recent);
 
 }  // namespace imaging

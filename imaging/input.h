@@ -1,7 +1,4 @@
 #pragma once
-// Names in imaging/: types and functions CamelCase, constants kCamelCase, variables and fields
-// camelCase, files snake_case after what they hold.
-//
 // A picture file as the decoders read it: bytes held in memory, or a file read through its
 // open descriptor a block at a time as far as a decoder asks, so that a file of any size
 // that is no picture costs no more than its first bytes.

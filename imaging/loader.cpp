@@ -1,7 +1,5 @@
 #include "imaging/loader.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <vector>
 
@@ -12,9 +10,6 @@ std::vector<Decoder>& Enabled() {
   static std::vector<Decoder> enabled;
   return enabled;
 }
-
-// Reads of the same file before giving up on one that keeps changing.
-constexpr int kAttempts = 4;
 
 DecodeResult Run(Decoder decoder, const Input& file) {
   switch (decoder) {
@@ -71,33 +66,24 @@ std::optional<Picture> DecodePicture(Bytes file) {
   return DecodePicture(Input(file));
 }
 
-std::optional<Picture> ReadPicture(const char* path, FileIdentity* read) {
-  const FileDescriptor file = OpenForReading(path);
-  if (file.get() < 0) return std::nullopt;
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    struct stat before {};
-    if (::fstat(file.get(), &before) != 0 || !S_ISREG(before.st_mode) || before.st_size < 0) {
-      return std::nullopt;
-    }
-    // Decided before the first byte is read; a file changed this recently may change again
-    // without its identity moving, so the bytes read are read again and compared.
-    const bool recent = ChangedRecently(before, WallNow());
-    FileReader reader(file.get(), std::uint64_t(before.st_size), recent);
-    std::optional<Picture> picture = DecodePicture(Input(reader));
-    if (reader.failed()) return std::nullopt;
-    if (reader.changed()) continue;
-    std::optional<std::uint64_t> hash;
-    if (picture && recent && !(hash = reader.HashAgain())) continue;
-    struct stat after {};
-    if (::fstat(file.get(), &after) != 0) return std::nullopt;
-    if (!(IdentityOf(after) == IdentityOf(before))) continue;
-    if (picture && read) {
-      *read = IdentityOf(before);
-      read->recentHash = hash.value_or(0);
-    }
-    return picture;
-  }
-  return std::nullopt;
+std::optional<Picture> ReadPicture(const char* path, FileVersion* read) {
+  std::optional<Picture> picture;
+  std::optional<std::uint64_t> hash;
+  const std::optional<FileIdentity> identity =
+      ReadOneVersion(path, [&](int fd, std::uint64_t size, bool recent) {
+        // A file changed this recently may change again without its identity moving, so the
+        // bytes read are read again and compared.
+        FileReader reader(fd, size, recent);
+        picture = DecodePicture(Input(reader));
+        hash.reset();
+        if (reader.failed()) return Reading::kFailed;
+        if (reader.changed()) return Reading::kChanged;
+        if (picture && recent && !(hash = reader.HashAgain())) return Reading::kChanged;
+        return Reading::kDone;
+      });
+  if (!identity) return std::nullopt;
+  if (picture && read) *read = {*identity, hash.value_or(0)};
+  return picture;
 }
 
 }  // namespace imaging

@@ -31,7 +31,7 @@ std::optional<Picture> DecodePicture(Bytes file);
 // at its identity through that descriptor; a file that changed meanwhile is read again, a
 // few times at most. The picture is of the whole file as it was at one moment. Nothing when
 // the file cannot be read, is not a regular file, kept changing or holds no picture.
-// `read`, when given, receives the identity of the file version that was decoded.
-std::optional<Picture> ReadPicture(const char* path, FileIdentity* read = nullptr);
+// `read`, when given, receives the file version that was decoded.
+std::optional<Picture> ReadPicture(const char* path, FileVersion* read = nullptr);
 
 }  // namespace imaging

@@ -144,11 +144,11 @@ Pixels AllocatePixels(std::size_t count) {
   if (at) {
     ASAN_UNPOISON_MEMORY_REGION(at, bytes);
     ASAN_POISON_MEMORY_REGION(at + bytes, length - bytes);
-    return Pixels(reinterpret_cast<std::uint32_t*>(at), PixelRelease{length, true});
+    return Pixels(reinterpret_cast<std::uint32_t*>(at), PixelRelease{length});
   }
   if (!(at = Map(length, Decide(pool)))) return nullptr;
   ASAN_POISON_MEMORY_REGION(at + bytes, length - bytes);
-  return Pixels(reinterpret_cast<std::uint32_t*>(at), PixelRelease{length, false});
+  return Pixels(reinterpret_cast<std::uint32_t*>(at), PixelRelease{length});
 }
 
 void PixelRelease::operator()(std::uint32_t* pixels) const {

@@ -24,7 +24,6 @@ std::uint8_t* MapHugeAligned(std::size_t length, int flags = 0);
 // Gives pixels back: to the C heap, or to the kept memory or the system when they were mapped.
 struct PixelRelease {
   std::size_t mapped = 0;  // bytes mapped for the pixels; 0 when they come from the C heap
-  bool reused = false;     // mapped memory that was already committed when handed out
 
   void operator()(std::uint32_t* pixels) const;
 };

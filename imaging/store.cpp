@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "imaging/scale.h"
 #include "imaging/loader.h"
+#include "imaging/scale.h"
 
 namespace imaging {
 namespace {
@@ -24,7 +24,7 @@ PictureId FreeNumber() {
 
 }  // namespace
 
-PictureId LoadPicture(const std::string& path, int /*flags*/, FileIdentity* read) {
+PictureId LoadPicture(const std::string& path, int /*flags*/, FileVersion* read) {
   std::optional<Picture> picture = ReadPicture(path.c_str(), read);
   return picture ? AddPicture(std::move(*picture)) : 0;
 }
@@ -35,16 +35,22 @@ PictureId AddPicture(Picture picture) {
   return id;
 }
 
-void FreePicture(PictureId id) { Pictures().erase(id); }
+void FreePicture(PictureId id) {
+  Pictures().erase(id);
+}
 
-void FreeAllPictures() { Pictures().clear(); }
+void FreeAllPictures() {
+  Pictures().clear();
+}
 
 Picture* GetPicture(PictureId id) {
   auto it = Pictures().find(id);
   return it == Pictures().end() ? nullptr : &it->second;
 }
 
-bool IsPicture(PictureId id) { return GetPicture(id) != nullptr; }
+bool IsPicture(PictureId id) {
+  return GetPicture(id) != nullptr;
+}
 
 int PictureWidth(PictureId id) {
   const Picture* p = GetPicture(id);

@@ -63,10 +63,10 @@ namespace {
 // changed at any moment is read again at the next reset.
 void LoadFromFile(ZonemapControl& record, int flags) {
   record.cache.Forget();
-  FileIdentity identity;
-  record.image = imaging::LoadPicture(record.file, flags, &identity);
+  FileVersion version;
+  record.image = imaging::LoadPicture(record.file, flags, &version);
   const imaging::Picture* picture = imaging::GetPicture(record.image);
-  if (reuse_pictures && picture) record.cache.Keep(*picture, identity);
+  if (reuse_pictures && picture) record.cache.Keep(*picture, version);
 }
 
 // Puts the untinted picture back by copying only what was tinted; false when the cached copy

@@ -17,10 +17,10 @@ std::optional<FileIdentity> Identify(const std::string& path) {
   return imaging::Identify(path.c_str());
 }
 
-void PictureCache::Keep(const imaging::Picture& picture, const FileIdentity& identity) {
+void PictureCache::Keep(const imaging::Picture& picture, const FileVersion& version) {
   Forget();
   if (!picture.pixels || !untinted_.Reserve(picture.width, picture.height)) return;
-  identity_ = identity;
+  version_ = version;
   shown_.emplace();
 }
 
@@ -31,7 +31,7 @@ void PictureCache::Forget() {
 }
 
 bool PictureCache::Matches(const FileIdentity& identity, const imaging::Picture& shown) const {
-  return Fits(shown) && identity_ == identity;
+  return Fits(shown) && version_.identity == identity;
 }
 
 bool PictureCache::Fits(const imaging::Picture& shown) const {
@@ -40,13 +40,15 @@ bool PictureCache::Fits(const imaging::Picture& shown) const {
 }
 
 bool PictureCache::ReadFileAndCompareHash(const std::string& path) {
-  if (identity_.recentHash == 0) return true;
+  if (version_.recentHash == 0) return true;
   // Hashed a piece at a time: the file is not held beside the picture.
   bool recent = true;
-  const std::optional<FileIdentity> now = imaging::ReadAndHashFile(path.c_str(), &recent);
-  if (!now || !(*now == identity_) || now->recentHash != identity_.recentHash) return false;
+  const std::optional<FileVersion> now = imaging::ReadAndHashFile(path.c_str(), &recent);
+  if (!now || !(now->identity == version_.identity) || now->recentHash != version_.recentHash) {
+    return false;
+  }
   // Read clearly after its last change: the identity tells from now on.
-  if (!recent) identity_.recentHash = 0;
+  if (!recent) version_.recentHash = 0;
   return true;
 }
 

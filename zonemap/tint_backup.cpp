@@ -44,7 +44,6 @@ bool TintBackup::Reserve(int width, int height) {
 void TintBackup::Release() {
   base_.reset();
   isSaved_ = {};
-  savedPieces_ = 0;
   isWritten_ = {};
   written_ = {};
   width_ = height_ = piecesPerRow_ = 0;
@@ -83,8 +82,11 @@ void TintBackup::Save(const imaging::Picture& shown, int y, int from, int to) {
     const int x = piece * kPiecePixels;
     std::memcpy(Row(y) + x, shown.row(y) + x, std::size_t(std::min(kPiecePixels, width_ - x)) * 4);
     isSaved_[index] = true;
-    ++savedPieces_;
   }
+}
+
+std::size_t TintBackup::SavedBytes() const {
+  return std::size_t(std::count(isSaved_.begin(), isSaved_.end(), true)) * kPiecePixels * 4;
 }
 
 void TintBackup::Restore(imaging::Picture& shown, const QRect& rect) const {

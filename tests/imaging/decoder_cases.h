@@ -1,7 +1,8 @@
 #pragma once
 // The checks that every decoder's tests run on their own fixtures: good files against their
-// reference pixels, damaged files that give no picture, and random or systematic damage that
-// must never crash or print.
+// reference pixels, and the rows of the damaged-file tests (test_decoders.cpp) that each
+// decoder's tests instantiate: damaged files that give no picture, and random or systematic
+// damage that must never crash or print.
 
 #include <algorithm>
 #include <cstdint>
@@ -9,7 +10,6 @@
 #include <functional>
 #include <optional>
 #include <ostream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -21,7 +21,7 @@
 
 namespace fixtures {
 
-using Decode = imaging::DecodeResult (*)(imaging::Bytes);
+using Decode = imaging::DecodeResult (*)(const imaging::Input&);
 
 // A row of a table of fixture files; test output names the row by its file.
 struct FileCase {
@@ -60,6 +60,24 @@ inline void ExpectGoodFile(const std::string& folder, const std::string& extensi
                    good.tolerance);
 }
 
+struct GoodFileCase {
+  std::string name;
+  std::string folder, extension;
+  GoodFile file;
+};
+inline std::ostream& operator<<(std::ostream& out, const GoodFileCase& c) {
+  return out << c.folder << "/" << c.name << c.extension;
+}
+// The rows of the shared test of good fixtures for one decoder's table of them.
+template <std::size_t N>
+std::vector<GoodFileCase> GoodFileCases(const std::string& folder, const std::string& extension,
+                                        const GoodFile (&files)[N]) {
+  std::vector<GoodFileCase> cases;
+  for (const GoodFile& file : files) cases.push_back({file.name, folder, extension, file});
+  return cases;
+}
+class GoodFiles : public testing::TestWithParam<GoodFileCase> {};
+
 // The paths of a table of good files.
 template <std::size_t N>
 std::vector<std::string> Paths(const std::string& folder, const std::string& extension,
@@ -75,19 +93,70 @@ struct BadFile {
   const char* name;
   bool recognised;
 };
-inline void ExpectBadFile(const std::string& path, Decode decode, bool recognised) {
-  EXPECT_FALSE(LoadSilently(path));
-  const std::vector<std::uint8_t> bytes = Bytes(path);
-  imaging::DecodeResult result;
-  EXPECT_EQ(OutputDuring([&] { result = decode(bytes); }), "") << path;
-  EXPECT_EQ(result.recognised, recognised) << path;
-  EXPECT_FALSE(result.picture) << path;
+struct BadFileCase {
+  std::string name;
+  std::string path;
+  Decode decode;
+  bool recognised;
+};
+inline std::ostream& operator<<(std::ostream& out, const BadFileCase& c) {
+  return out << c.path;
+}
+// The rows of the shared test of damaged fixtures for one decoder's table of them, found at
+// `prefix` + name + `extension`.
+template <std::size_t N>
+std::vector<BadFileCase> BadFileCases(Decode decode, const std::string& prefix,
+                                      const std::string& extension, const BadFile (&files)[N]) {
+  std::vector<BadFileCase> cases;
+  for (const BadFile& file : files) {
+    cases.push_back({file.name, prefix + file.name + extension, decode, file.recognised});
+  }
+  return cases;
+}
+class BadFiles : public testing::TestWithParam<BadFileCase> {};
+
+// Damage done to fixtures of one decoder, never to their first `keep` bytes: each damaged
+// copy, decoded by `decode`, gives a picture or none and prints nothing; `check` looks at
+// each picture.
+struct Damage {
+  enum Kind {
+    kRandomBits,   // `rounds` times one to four flipped bits, every fifth time also cut short
+    kEveryByte,    // each byte in turn xor 0x5A
+    kEveryPrefix,  // cut short at every length
+  };
+  const char* name;
+  Kind kind;
+  Decode decode;
+  std::vector<std::string> files;
+  std::size_t keep = 0;
+  std::function<void(const imaging::Picture&)> check = {};
+  std::uint32_t seed = 0;  // of the random damage
+  int rounds = 0;
+  // May repair a file after random damage.
+  std::function<void(int round, std::vector<std::uint8_t>& file)> mend = {};
+};
+inline std::ostream& operator<<(std::ostream& out, const Damage& damage) {
+  return out << damage.name;
+}
+class DamagedCopies : public testing::TestWithParam<Damage> {};
+
+// The whole loader as one decoder: every decoder enabled and tried in the editor's order.
+// Recognised here means a picture resulted.
+inline imaging::DecodeResult DecodeWithEveryDecoder(const imaging::Input& file) {
+  imaging::EnableAllDecoders();
+  std::optional<imaging::Picture> picture = imaging::DecodePicture(file);
+  return {picture.has_value(), std::move(picture)};
+}
+
+// For the check of damage that must give no picture.
+inline void NoPictureExpected(const imaging::Picture&) {
+  ADD_FAILURE() << "a picture from damaged data";
 }
 
 // `decode` on bytes in memory, failing the test when anything is printed.
 inline imaging::DecodeResult DecodeSilently(Decode decode, const std::vector<std::uint8_t>& file) {
   imaging::DecodeResult result;
-  EXPECT_EQ(OutputDuring([&] { result = decode(file); }), "");
+  EXPECT_EQ(OutputDuring([&] { result = decode(imaging::Input(file)); }), "");
   return result;
 }
 
@@ -113,66 +182,6 @@ inline int MaxDifference(const imaging::Picture& picture, const std::vector<std:
     }
   }
   return worst;
-}
-
-// Random damage to each file: `rounds` times one to four flipped bits past the first `keep`
-// bytes, every fifth time also cut short there. `mend` may then repair a damaged file. The
-// whole loader gives a picture or none and prints nothing; `check` looks at each picture.
-struct RandomDamage {
-  std::uint32_t seed;
-  int rounds;
-  std::size_t keep;
-  std::function<void(int round, std::vector<std::uint8_t>& file)> mend = {};
-  std::function<void(const imaging::Picture&)> check = {};
-};
-inline void ExpectRandomDamageSurvived(const std::vector<std::string>& paths,
-                                       const RandomDamage& damage) {
-  std::mt19937 random(damage.seed);
-  imaging::EnableAllDecoders();
-  const std::size_t keep = damage.keep;
-  for (const std::string& path : paths) {
-    const std::vector<std::uint8_t> original = Bytes(path);
-    for (int round = 0; round < damage.rounds; ++round) {
-      std::vector<std::uint8_t> file = original;
-      const int flips = 1 + int(random() % 4);
-      for (int i = 0; i < flips; ++i)
-        file[keep + random() % (file.size() - keep)] ^= 1u << random() % 8;
-      if (round % 5 == 0) file.resize(keep + random() % (file.size() - keep));
-      if (damage.mend) damage.mend(round, file);
-      std::optional<imaging::Picture> picture;
-      ASSERT_EQ(OutputDuring([&] { picture = imaging::DecodePicture(file); }), "")
-          << path << " round " << round;
-      if (picture && damage.check) damage.check(*picture);
-    }
-  }
-}
-
-// Every prefix of each file, the empty one included, decoded by `decode` alone: never a
-// crash, never a word, and no picture, since data that ends early is damage.
-inline void ExpectNoPictureFromAnyPrefix(Decode decode, const std::vector<std::string>& paths) {
-  for (const std::string& path : paths) {
-    const std::vector<std::uint8_t> whole = Bytes(path);
-    for (std::size_t size = 0; size < whole.size(); ++size) {
-      const std::vector<std::uint8_t> part(whole.begin(), whole.begin() + std::ptrdiff_t(size));
-      EXPECT_FALSE(DecodeSilently(decode, part).picture) << path << ", " << size << " bytes";
-    }
-  }
-}
-
-// Each byte of each file from `first` on damaged in turn (xor 0x5A) and decoded by `decode`
-// alone, silently; `check` looks at each picture.
-inline void ExpectEveryDamagedByteSurvived(
-    Decode decode, const std::vector<std::string>& paths, std::size_t first,
-    const std::function<void(const imaging::Picture&, const std::string& where)>& check) {
-  for (const std::string& path : paths) {
-    const std::vector<std::uint8_t> whole = Bytes(path);
-    for (std::size_t at = first; at < whole.size(); ++at) {
-      std::vector<std::uint8_t> file = whole;
-      file[at] ^= 0x5A;
-      const imaging::DecodeResult result = DecodeSilently(decode, file);
-      if (result.picture) check(*result.picture, path + ", byte " + std::to_string(at));
-    }
-  }
 }
 
 }  // namespace fixtures

@@ -128,7 +128,7 @@ TEST_P(FileFaults, GivesThePictureOfOneStateOfTheFile) {
   fault.arm(path);
   if (fault.keepTimestamps) file_faults::KeepTimestamps(path);
   std::optional<imaging::Picture> picture;
-  imaging::FileIdentity read;
+  imaging::FileVersion read;
   EXPECT_EQ(fixtures::OutputDuring([&] { picture = imaging::ReadPicture(path.c_str(), &read); }),
             "");
   ASSERT_GT(file_faults::Changes(), 0) << "the file was never changed during the reading";
@@ -140,12 +140,12 @@ TEST_P(FileFaults, GivesThePictureOfOneStateOfTheFile) {
   ASSERT_TRUE(picture);
   EXPECT_TRUE(SamePicture(picture, expected));
   if (fault.keepTimestamps) {
-    EXPECT_EQ(read.inode, first->inode);  // stat() sees the timestamps that moved
+    EXPECT_EQ(read.identity.inode, first->inode);  // stat() sees the timestamps that moved
   } else if (fault.version == Version::kNow) {
-    EXPECT_EQ(imaging::Identify(path.c_str()), read);
+    EXPECT_EQ(imaging::Identify(path.c_str()), read.identity);
   } else {
-    EXPECT_EQ(read.inode, first->inode);
-    EXPECT_NE(imaging::Identify(path.c_str()), read);
+    EXPECT_EQ(read.identity.inode, first->inode);
+    EXPECT_NE(imaging::Identify(path.c_str()), read.identity);
   }
   std::remove(path.c_str());
 }
@@ -204,10 +204,10 @@ TEST(ReadAndHashFile, MatchesTheHashOfTheWholeFile) {
     imaging::ContentHasher whole;
     whole.Add({reinterpret_cast<const std::uint8_t*>(content.data()), content.size()});
     bool recent = false;
-    const std::optional<imaging::FileIdentity> hashed =
+    const std::optional<imaging::FileVersion> hashed =
         imaging::ReadAndHashFile(path.c_str(), &recent);
     ASSERT_TRUE(hashed);
-    EXPECT_EQ(*hashed, imaging::Identify(path.c_str()));
+    EXPECT_EQ(hashed->identity, imaging::Identify(path.c_str()));
     EXPECT_EQ(hashed->recentHash, whole.Value());
     EXPECT_TRUE(recent);  // just written
   }

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 
 namespace {
 
+using fixtures::DamagedCopies;
 using imaging::DecodeJpeg;
 using imaging::DecodeResult;
 using imaging::Picture;
@@ -141,20 +141,23 @@ TEST(Jpeg, ShortFilesAreNotRecognised) {
   }
 }
 
-// Every prefix of good files: never a crash, never a word, and no picture, since data that
-// ends early is damage (even when only the end-of-image marker is missing).
-TEST(Jpeg, EveryTruncationGivesNoPicture) {
-  fixtures::ExpectNoPictureFromAnyPrefix(DecodeJpeg, {"jpeg/progressive.jpg", "jpeg/restart.jpg"});
-}
-
-// Any single damaged byte, headers included: a picture or none, silently, and no memory
-// fault (run under the sanitizers).
-TEST(Jpeg, EveryDamagedByteIsSurvived) {
-  fixtures::ExpectEveryDamagedByteSurvived(DecodeJpeg,
-                                           {"jpeg/baseline_420.jpg", "jpeg/progressive.jpg"}, 2,
-                                           [](const Picture& picture, const std::string& where) {
-                                             EXPECT_TRUE(AllOpaque(picture)) << where;
-                                           });
-}
+INSTANTIATE_TEST_SUITE_P(
+    Jpeg, DamagedCopies,
+    testing::Values(
+        // Every prefix of good files, the empty one included: no picture, since data that
+        // ends early is damage (even when only the end-of-image marker is missing).
+        fixtures::Damage{.name = "every_prefix",
+                         .kind = fixtures::Damage::kEveryPrefix,
+                         .decode = DecodeJpeg,
+                         .files = {"jpeg/progressive.jpg", "jpeg/restart.jpg"},
+                         .check = fixtures::NoPictureExpected},
+        // Any single damaged byte past the start-of-image marker, headers included.
+        fixtures::Damage{.name = "every_byte",
+                         .kind = fixtures::Damage::kEveryByte,
+                         .decode = DecodeJpeg,
+                         .files = {"jpeg/baseline_420.jpg", "jpeg/progressive.jpg"},
+                         .keep = 2,
+                         .check = [](const Picture& picture) { EXPECT_TRUE(AllOpaque(picture)); }}),
+    fixtures::RowName());
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 
 namespace {
 
+using fixtures::DamagedCopies;
 using imaging::DecodeJpeg2000;
 using imaging::DecodeResult;
 using imaging::Picture;
@@ -132,20 +132,22 @@ TEST_P(Jpeg2000Bad, GivesTheExpectedOutcomeSilently) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Jpeg2000Bad, testing::ValuesIn(kBad));
 
-// Every prefix of good code streams: silent, and no picture short of the whole stream.
-TEST(Jpeg2000, EveryTruncationGivesNoPicture) {
-  fixtures::ExpectNoPictureFromAnyPrefix(
-      DecodeJpeg2000, {"jpeg2000/rgb.j2k", "jpeg2000/lossy.j2k", "jpeg2000/tiled.j2k"});
-}
-
-// Any single damaged byte, headers included: a picture or none, silently, and no memory
-// fault (run under the sanitizers).
-TEST(Jpeg2000, EveryDamagedByteIsSurvived) {
-  fixtures::ExpectEveryDamagedByteSurvived(DecodeJpeg2000,
-                                           {"jpeg2000/subsampled_rgba.j2k", "jpeg2000/tiled.j2k"},
-                                           4, [](const Picture& picture, const std::string& where) {
-                                             EXPECT_GT(picture.width, 0) << where;
-                                           });
-}
+INSTANTIATE_TEST_SUITE_P(
+    Jpeg2000, DamagedCopies,
+    testing::Values(
+        // Every prefix of good code streams: no picture short of the whole stream.
+        fixtures::Damage{.name = "every_prefix",
+                         .kind = fixtures::Damage::kEveryPrefix,
+                         .decode = DecodeJpeg2000,
+                         .files = {"jpeg2000/rgb.j2k", "jpeg2000/lossy.j2k", "jpeg2000/tiled.j2k"},
+                         .check = fixtures::NoPictureExpected},
+        // Any single damaged byte past the signature, headers included.
+        fixtures::Damage{.name = "every_byte",
+                         .kind = fixtures::Damage::kEveryByte,
+                         .decode = DecodeJpeg2000,
+                         .files = {"jpeg2000/subsampled_rgba.j2k", "jpeg2000/tiled.j2k"},
+                         .keep = 4,
+                         .check = [](const Picture& picture) { EXPECT_GT(picture.width, 0); }}),
+    fixtures::RowName());
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST_F(Sniff, BmIsBmpOrNothing) {
   file[0] = 'B';
   file[1] = 'M';
   imaging::EnableAllDecoders();
-  EXPECT_TRUE(imaging::DecodeTga(file).recognised);
+  EXPECT_TRUE(imaging::DecodeTga(imaging::Input(file)).recognised);
   EXPECT_FALSE(imaging::DecodePicture(file));
 }
 
@@ -184,7 +184,9 @@ TEST_P(LargeFiles, CostOnlyTheirFirstBytes) {
     const std::optional<std::uint64_t> before = BytesRead();
     const std::optional<imaging::Picture> picture = imaging::ReadPicture(path_.c_str());
     const std::optional<std::uint64_t> after = BytesRead();
-    if (before && after) EXPECT_LE(*after - *before, 2 * imaging::kMaxHeaderBytes);
+    if (before && after) {
+      EXPECT_LE(*after - *before, 2 * imaging::kMaxHeaderBytes);
+    }
     if (expected) {
       const std::optional<imaging::Picture> fixture = fixtures::Load(expected);
       ASSERT_TRUE(picture && fixture);

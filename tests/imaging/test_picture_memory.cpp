@@ -78,7 +78,6 @@ TEST_F(PictureMemory, HugePagesGrantedOrRefused) {
     const std::size_t count = std::size_t{3000} * 2000;  // 24 MB, not a multiple of 2 MB
     imaging::Pixels pixels = imaging::AllocatePixels(count);
     ASSERT_TRUE(pixels);
-    EXPECT_FALSE(pixels.get_deleter().reused);
     EXPECT_GE(pixels.get_deleter().mapped, count * 4);
     EXPECT_EQ(AdvisedHuge(pixels.get()), offered);
     if (offered) {
@@ -108,7 +107,6 @@ TEST_F(PictureMemory, ReusesMemoryOfAFreedPicture) {
 
     imaging::Pixels next = imaging::AllocatePixels(c.nextMiB * kMiB / 4 - 3);
     ASSERT_TRUE(next);
-    EXPECT_EQ(next.get_deleter().reused, c.reused);
     EXPECT_EQ(next.get() == address, c.reused);
     EXPECT_EQ(next.get_deleter().mapped, c.nextMiB * kMiB);
     EXPECT_EQ(imaging::KeptPixelBytesForTesting(), 0u);

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,6 +20,9 @@
 
 namespace {
 
+using fixtures::BadFiles;
+using fixtures::DamagedCopies;
+using fixtures::GoodFiles;
 using imaging::Picture;
 
 const fixtures::GoodFile kGood[] = {
@@ -44,13 +46,9 @@ const fixtures::GoodFile kGood[] = {
     {"rgb8_ancillary_crc", "rgb8", false},  // libpng only warns about it
 };
 
-using PngGood = testing::TestWithParam<fixtures::GoodFile>;
-
-TEST_P(PngGood, DecodesExactPixels) {
-  fixtures::ExpectGoodFile("png", ".png", GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Fixtures, PngGood, testing::ValuesIn(kGood), fixtures::RowName());
+INSTANTIATE_TEST_SUITE_P(Png, GoodFiles,
+                         testing::ValuesIn(fixtures::GoodFileCases("png", ".png", kGood)),
+                         fixtures::RowName());
 
 // Whether the PNG decoder recognises the file, which then stops the search for a format.
 const fixtures::BadFile kBad[] = {
@@ -67,15 +65,10 @@ const fixtures::BadFile kBad[] = {
     {"garbage_after_signature", false},
 };
 
-using PngBad = testing::TestWithParam<fixtures::BadFile>;
-
-TEST_P(PngBad, GivesNoPicture) {
-  const fixtures::BadFile& bad = GetParam();
-  fixtures::ExpectBadFile(std::string("png/bad_") + bad.name + ".png", imaging::DecodePng,
-                          bad.recognised);
-}
-
-INSTANTIATE_TEST_SUITE_P(Fixtures, PngBad, testing::ValuesIn(kBad), fixtures::RowName());
+INSTANTIATE_TEST_SUITE_P(Png, BadFiles,
+                         testing::ValuesIn(fixtures::BadFileCases(imaging::DecodePng, "png/bad_",
+                                                                  ".png", kBad)),
+                         fixtures::RowName());
 
 #if !defined(__SANITIZE_ADDRESS__)
 // The silence checks would see a message.
@@ -85,23 +78,27 @@ TEST(PngDamage, SilenceChecksSeeOutput) {
 }
 #endif
 
-// Random damage to every good file, with and without repaired CRCs: a picture or none,
-// never a crash or a message.
-TEST(PngDamage, MutatedFilesDecodeSilently) {
-  fixtures::ExpectRandomDamageSurvived(
-      fixtures::Paths("png", ".png", kGood),
-      {.seed = 1234,
-       .rounds = 60,
-       .keep = 8,
-       .mend =
-           [](int round, std::vector<std::uint8_t>& file) {
-             if (round % 2 == 0) fixtures::MendChunkCrcs(file);
-           },
-       .check =
-           [](const Picture& picture) {
-             EXPECT_LE(std::uint64_t(picture.width) * picture.height, 1u << 20);
-           }});
-}
+// Random damage past the signature to every good file, with and without repaired CRCs,
+// through the whole loader.
+INSTANTIATE_TEST_SUITE_P(Png, DamagedCopies,
+                         testing::Values(fixtures::Damage{
+                             .name = "random_bits",
+                             .kind = fixtures::Damage::kRandomBits,
+                             .decode = fixtures::DecodeWithEveryDecoder,
+                             .files = fixtures::Paths("png", ".png", kGood),
+                             .keep = 8,
+                             .check =
+                                 [](const Picture& picture) {
+                                   EXPECT_LE(std::uint64_t(picture.width) * picture.height,
+                                             1u << 20);
+                                 },
+                             .seed = 1234,
+                             .rounds = 60,
+                             .mend =
+                                 [](int round, std::vector<std::uint8_t>& file) {
+                                   if (round % 2 == 0) fixtures::MendChunkCrcs(file);
+                                 }}),
+                         fixtures::RowName());
 
 // A file much larger than the block the loader reads at a time: the picture read through the
 // file's descriptor is the one decoded from the file held whole.
@@ -119,7 +116,7 @@ TEST(PngThroughTheFile, ReadABlockAtATimeGivesEveryPixel) {
   const std::vector<std::uint8_t> whole{std::istreambuf_iterator<char>(in),
                                         std::istreambuf_iterator<char>()};
   ASSERT_GT(whole.size(), 4 * imaging::kMaxGetBytes);
-  const imaging::DecodeResult expected = imaging::DecodePng(whole);
+  const imaging::DecodeResult expected = imaging::DecodePng(imaging::Input(whole));
   ASSERT_TRUE(expected.picture);
 
   imaging::EnableAllDecoders();

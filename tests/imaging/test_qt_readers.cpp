@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "imaging/decoders.h"
+#include "tests/imaging/decoder_cases.h"
 #include "tests/imaging/fixtures.h"
 
 namespace {
@@ -109,20 +110,18 @@ TEST(Icon, CursorFilesAreIconsNotTga) {
 TEST(Icon, DamagedPngImagesInsideAreSkippedSilently) {
   for (const char* file :
        {"fuzz-regressions/ico_png_chunk_crc.ico", "fuzz-regressions/ico_png_bad_filter.ico"}) {
-    imaging::DecodeResult result;
-    EXPECT_EQ(fixtures::OutputDuring([&] { result = imaging::DecodeIcon(fixtures::Bytes(file)); }),
-              "")
-        << file;
-    ASSERT_TRUE(result.picture) << file;
-    EXPECT_EQ(result.picture->width, 16) << file;
-    EXPECT_EQ(result.picture->height, 16) << file;
+    SCOPED_TRACE(file);
+    const imaging::DecodeResult result = fixtures::DecodeFixture(imaging::DecodeIcon, file);
+    ASSERT_TRUE(result.picture);
+    EXPECT_EQ(result.picture->width, 16);
+    EXPECT_EQ(result.picture->height, 16);
   }
 }
 
 TEST(Icon, TruncatedIconsAreNotRecognised) {
   std::vector<std::uint8_t> bytes = fixtures::Bytes("ico/sizes.ico");
   bytes.resize(1000);
-  EXPECT_FALSE(imaging::DecodeIcon(bytes).recognised);
+  EXPECT_FALSE(imaging::DecodeIcon(imaging::Input(bytes)).recognised);
 }
 
 }  // namespace

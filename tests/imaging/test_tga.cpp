@@ -4,8 +4,6 @@
 
 #include <array>
 #include <cstdio>
-#include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +13,9 @@
 
 namespace {
 
+using fixtures::BadFiles;
+using fixtures::DamagedCopies;
+using fixtures::GoodFiles;
 using imaging::Picture;
 
 const fixtures::GoodFile kGood[] = {
@@ -38,13 +39,9 @@ const fixtures::GoodFile kGood[] = {
     {"im_t10_24", nullptr, false},
 };
 
-using TgaGood = testing::TestWithParam<fixtures::GoodFile>;
-
-TEST_P(TgaGood, DecodesExactPixels) {
-  fixtures::ExpectGoodFile("tga", ".tga", GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Fixtures, TgaGood, testing::ValuesIn(kGood), fixtures::RowName());
+INSTANTIATE_TEST_SUITE_P(Tga, GoodFiles,
+                         testing::ValuesIn(fixtures::GoodFileCases("tga", ".tga", kGood)),
+                         fixtures::RowName());
 
 // Whether the TGA decoder recognises the file.
 const fixtures::BadFile kBad[] = {
@@ -65,15 +62,10 @@ const fixtures::BadFile kBad[] = {
     {"bad_rle_raw_past_end", true},
 };
 
-using TgaBad = testing::TestWithParam<fixtures::BadFile>;
-
-TEST_P(TgaBad, GivesNoPicture) {
-  const fixtures::BadFile& bad = GetParam();
-  fixtures::ExpectBadFile(std::string("tga/") + bad.name + ".tga", imaging::DecodeTga,
-                          bad.recognised);
-}
-
-INSTANTIATE_TEST_SUITE_P(Fixtures, TgaBad, testing::ValuesIn(kBad), fixtures::RowName());
+INSTANTIATE_TEST_SUITE_P(Tga, BadFiles,
+                         testing::ValuesIn(fixtures::BadFileCases(imaging::DecodeTga, "tga/",
+                                                                  ".tga", kBad)),
+                         fixtures::RowName());
 
 // Builds a 2 x 2 RLE file, bottom row first, from the packets given.
 std::vector<std::uint8_t> Rle2x2(std::initializer_list<std::uint8_t> packets) {
@@ -87,7 +79,7 @@ std::vector<std::uint8_t> Rle2x2(std::initializer_list<std::uint8_t> packets) {
 TEST(TgaRle, PacketsMayCrossRowEnds) {
   const auto check = [](const std::vector<std::uint8_t>& file,
                         std::array<std::uint32_t, 4> topThenBottom) {
-    const std::optional<Picture> picture = imaging::DecodeTga(file).picture;
+    const std::optional<Picture> picture = imaging::DecodeTga(imaging::Input(file)).picture;
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->row(0)[0], topThenBottom[0]);
     EXPECT_EQ(picture->row(0)[1], topThenBottom[1]);
@@ -98,14 +90,21 @@ TEST(TgaRle, PacketsMayCrossRowEnds) {
   check(Rle2x2({0x83, 255, 0, 0}), {blue, blue, blue, blue});
   check(Rle2x2({0x00, 255, 0, 0, 0x02, 0, 0, 255, 0, 0, 255, 255, 0, 0, 1, 2, 3}),
         {red, blue, blue, red});
-  EXPECT_FALSE(imaging::DecodeTga(Rle2x2({0x84, 255, 0, 0})).picture);  // five pixels
-  EXPECT_FALSE(imaging::DecodeTga(Rle2x2({0x82, 255, 0, 0})).picture);  // three, then nothing
+  EXPECT_FALSE(
+      imaging::DecodeTga(imaging::Input(Rle2x2({0x84, 255, 0, 0}))).picture);  // five pixels
+  EXPECT_FALSE(imaging::DecodeTga(imaging::Input(Rle2x2({0x82, 255, 0, 0})))
+                   .picture);  // three, then nothing
 }
 
-// Random damage to every good file: a picture or none, never a crash or a message.
-TEST(TgaDamage, MutatedFilesDecodeSilently) {
-  fixtures::ExpectRandomDamageSurvived(fixtures::Paths("tga", ".tga", kGood),
-                                       {.seed = 2468, .rounds = 80, .keep = 0});
-}
+// Random damage to every good file, through the whole loader.
+INSTANTIATE_TEST_SUITE_P(Tga, DamagedCopies,
+                         testing::Values(fixtures::Damage{
+                             .name = "random_bits",
+                             .kind = fixtures::Damage::kRandomBits,
+                             .decode = fixtures::DecodeWithEveryDecoder,
+                             .files = fixtures::Paths("tga", ".tga", kGood),
+                             .seed = 2468,
+                             .rounds = 80}),
+                         fixtures::RowName());
 
 }  // namespace

@@ -4,8 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +13,9 @@
 
 namespace {
 
+using fixtures::BadFiles;
+using fixtures::DamagedCopies;
+using fixtures::GoodFiles;
 using imaging::Picture;
 
 const fixtures::GoodFile kGood[] = {
@@ -35,13 +36,9 @@ const fixtures::GoodFile kGood[] = {
     {"bilevel_g4", "bilevel", false},
 };
 
-using TiffGood = testing::TestWithParam<fixtures::GoodFile>;
-
-TEST_P(TiffGood, DecodesThePixels) {
-  fixtures::ExpectGoodFile("tiff", ".tif", GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Fixtures, TiffGood, testing::ValuesIn(kGood), fixtures::RowName());
+INSTANTIATE_TEST_SUITE_P(Tiff, GoodFiles,
+                         testing::ValuesIn(fixtures::GoodFileCases("tiff", ".tif", kGood)),
+                         fixtures::RowName());
 
 // Whether the TIFF decoder recognises the file, which then stops the search for a format.
 const fixtures::BadFile kBad[] = {
@@ -58,25 +55,27 @@ const fixtures::BadFile kBad[] = {
     {"bad_garbage_after_signature", false},
 };
 
-using TiffBad = testing::TestWithParam<fixtures::BadFile>;
-
-TEST_P(TiffBad, GivesNoPicture) {
-  const fixtures::BadFile& bad = GetParam();
-  fixtures::ExpectBadFile(std::string("tiff/") + bad.name + ".tif", imaging::DecodeTiff,
-                          bad.recognised);
-}
-
-INSTANTIATE_TEST_SUITE_P(Fixtures, TiffBad, testing::ValuesIn(kBad), fixtures::RowName());
+INSTANTIATE_TEST_SUITE_P(Tiff, BadFiles,
+                         testing::ValuesIn(fixtures::BadFileCases(imaging::DecodeTiff, "tiff/",
+                                                                  ".tif", kBad)),
+                         fixtures::RowName());
 
 // Damaged JPEG data only makes libjpeg warn: whatever it makes of it, it does so quietly.
 TEST(TiffDamage, FlippedJpegDataIsQuiet) {
   fixtures::LoadSilently("tiff/bad_flipped_jpeg.tif");
 }
 
-// Random damage to every good file: a picture or none, never a crash or a message.
-TEST(TiffDamage, MutatedFilesDecodeSilently) {
-  fixtures::ExpectRandomDamageSurvived(fixtures::Paths("tiff", ".tif", kGood),
-                                       {.seed = 4321, .rounds = 80, .keep = 4});
-}
+// Random damage past the byte order and version to every good file, through the whole
+// loader.
+INSTANTIATE_TEST_SUITE_P(Tiff, DamagedCopies,
+                         testing::Values(fixtures::Damage{
+                             .name = "random_bits",
+                             .kind = fixtures::Damage::kRandomBits,
+                             .decode = fixtures::DecodeWithEveryDecoder,
+                             .files = fixtures::Paths("tiff", ".tif", kGood),
+                             .keep = 4,
+                             .seed = 4321,
+                             .rounds = 80}),
+                         fixtures::RowName());
 
 }  // namespace

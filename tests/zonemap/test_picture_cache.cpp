@@ -9,7 +9,10 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
+#include <ostream>
 #include <random>
+#include <string>
 
 #include "gui/gui.h"
 #include "imaging/file_identity.h"
@@ -208,66 +211,98 @@ TEST_F(PictureReuse, OneStepFollowsWhatThePublicCallsDid) {
   }
 }
 
-TEST_F(PictureReuse, AChangedFileShowsItsNewContentAtTheNextReset) {
+// A change to the shown file between two gestures, and what the next reset shows.
+struct FileChange {
+  const char* name;
+  // Changes `file`, which lies in `dir` and holds 40 x 30 pixels of 0x0A141E.
+  std::function<void(const QTemporaryDir& dir, const std::string& file)> change;
+  // The colour the file holds after the change; nothing when it is gone and no picture shows.
+  std::optional<std::uint32_t> colour;
+  // Timestamps that do not move with the change, as on a file system whose clock moves in
+  // steps (a few milliseconds, or seconds): only the bytes tell the two versions apart.
+  bool keepTimestamps = false;
+  // Puts a file that is gone back, to be shown again.
+  std::function<void(const std::string& file)> bringBack = {};
+};
+
+void PrintTo(const FileChange& change, std::ostream* out) {
+  *out << change.name;
+}
+
+class FileChanges : public PictureReuse, public testing::WithParamInterface<FileChange> {
+ protected:
+  void TearDown() override {
+    file_faults::Clear();
+    PictureReuse::TearDown();
+  }
+};
+
+TEST_P(FileChanges, TheNextResetShowsTheFileAsItIsNow) {
+  const FileChange& c = GetParam();
   const std::string file = WritePicture(dir_, "a.bmp", 40, 30, QColor(10, 20, 30));
+  if (c.keepTimestamps) file_faults::KeepTimestamps(file);
   ZonemapGadget(Use(kGadget), 300, 10, 0, 0, file, 1, 0);
   ZonemapGadget_AddArea(kGadget, kId, 5, 5, 10, 10, kZonemapBox, kZonemapDefaultRadius);
   Redraw();
   ExpectShown(file);
 
-  // Same size, new content, written in place: the modification time tells.
-  WritePicture(dir_, "a.bmp", 40, 30, QColor(200, 100, 50));
+  c.change(dir_, file);
+  ASSERT_FALSE(HasFatalFailure());
   Redraw();
-  ExpectShown(file);
-  EXPECT_EQ(imaging::ReadPixel(zonemap::Record(kGadget)->image, 0, 0), 0xC86432u);
-
-  // Replaced by another file under the same name.
-  const std::string other = WritePicture(dir_, "b.bmp", 40, 30, QColor(1, 2, 3));
-  ASSERT_TRUE(QFile::remove(QString::fromStdString(file)));
-  ASSERT_TRUE(QFile::rename(QString::fromStdString(other), QString::fromStdString(file)));
-  Redraw();
-  ExpectShown(file);
+  if (c.colour) {
+    ExpectShown(file);
+    EXPECT_EQ(imaging::ReadPixel(zonemap::Record(kGadget)->image, 0, 0), *c.colour);
+  } else {
+    EXPECT_EQ(zonemap::Record(kGadget)->image, 0);
+    EXPECT_EQ(gui::ControlWidget(kGadget)->size(), QSize(40, 30));
+    EXPECT_EQ(Painted().pixel(20, 20), Painted().pixel(1, 1));  // nothing drawn: all background
+  }
+  if (c.bringBack) {
+    c.bringBack(file);
+    ASSERT_FALSE(HasFatalFailure());
+    Redraw();
+    ExpectShown(file);
+  }
 }
 
-// A file system whose timestamps move in steps (a few milliseconds, or seconds) may give a
-// file changed twice within one step the same identity for both contents: a copy read that
-// soon after a change is only reused while the file still holds the same bytes.
-TEST_F(PictureReuse, AFileRewrittenWithinOneTimestampStepIsReadAgain) {
-  const std::string file = WritePicture(dir_, "a.bmp", 40, 30, QColor(10, 20, 30));
-  file_faults::KeepTimestamps(file);
-  ZonemapGadget(Use(kGadget), 300, 10, 0, 0, file, 1, 0);
-  ZonemapGadget_AddArea(kGadget, kId, 5, 5, 10, 10, kZonemapBox, kZonemapDefaultRadius);
-  Redraw();
-  ExpectShown(file);
-
-  // Same size, same inode, new content, and timestamps that did not move.
-  const std::optional<imaging::FileIdentity> before = zonemap::Identify(file);
-  WritePicture(dir_, "a.bmp", 40, 30, QColor(200, 100, 50));
-  ASSERT_EQ(zonemap::Identify(file), before);
-  Redraw();
-  ExpectShown(file);
-  EXPECT_EQ(imaging::ReadPixel(zonemap::Record(kGadget)->image, 0, 0), 0xC86432u);
-  file_faults::Clear();
-}
-
-TEST_F(PictureReuse, ADeletedFileBlanksTheControlUntilItComesBack) {
-  const std::string file = WritePicture(dir_, "a.bmp", 40, 30, QColor(10, 20, 30));
-  ZonemapGadget(Use(kGadget), 300, 10, 0, 0, file, 1, 0);
-  ZonemapGadget_AddArea(kGadget, kId, 5, 5, 10, 10, kZonemapBox, kZonemapDefaultRadius);
-  Redraw();
-  const QString path = QString::fromStdString(file);
-  ASSERT_TRUE(QFile::copy(path, path + ".saved"));
-  ASSERT_TRUE(QFile::remove(path));
-
-  Redraw();
-  EXPECT_EQ(zonemap::Record(kGadget)->image, 0);
-  EXPECT_EQ(gui::ControlWidget(kGadget)->size(), QSize(40, 30));
-  EXPECT_EQ(Painted().pixel(20, 20), Painted().pixel(1, 1));  // nothing drawn: all background
-
-  ASSERT_TRUE(QFile::rename(path + ".saved", path));
-  Redraw();
-  ExpectShown(file);
-}
+INSTANTIATE_TEST_SUITE_P(
+    PictureReuse, FileChanges,
+    testing::Values(
+        // Same size, new content, written in place: the modification time tells.
+        FileChange{"rewritten_in_place",
+                   [](const QTemporaryDir& dir, const std::string&) {
+                     WritePicture(dir, "a.bmp", 40, 30, QColor(200, 100, 50));
+                   },
+                   0xC86432u},
+        FileChange{"replaced_under_its_name",
+                   [](const QTemporaryDir& dir, const std::string& file) {
+                     const std::string other = WritePicture(dir, "b.bmp", 40, 30, QColor(1, 2, 3));
+                     ASSERT_TRUE(QFile::remove(QString::fromStdString(file)));
+                     ASSERT_TRUE(QFile::rename(QString::fromStdString(other),
+                                               QString::fromStdString(file)));
+                   },
+                   0x010203u},
+        // Same size, same inode, new content, and an identity that did not move.
+        FileChange{"rewritten_within_one_timestamp_step",
+                   [](const QTemporaryDir& dir, const std::string& file) {
+                     const std::optional<imaging::FileIdentity> before = zonemap::Identify(file);
+                     WritePicture(dir, "a.bmp", 40, 30, QColor(200, 100, 50));
+                     ASSERT_EQ(zonemap::Identify(file), before);
+                   },
+                   0xC86432u, /*keepTimestamps=*/true},
+        // The control shows no picture until the file comes back.
+        FileChange{"deleted_then_back",
+                   [](const QTemporaryDir&, const std::string& file) {
+                     const QString path = QString::fromStdString(file);
+                     ASSERT_TRUE(QFile::copy(path, path + ".saved"));
+                     ASSERT_TRUE(QFile::remove(path));
+                   },
+                   std::nullopt, false,
+                   [](const std::string& file) {
+                     const QString path = QString::fromStdString(file);
+                     ASSERT_TRUE(QFile::rename(path + ".saved", path));
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Collects the regions a widget is asked to paint.
 class PaintSpy : public QObject {

@@ -29,11 +29,12 @@ ZonemapControl* Record(int gadget);
 std::int32_t LiveControls();
 
 // Reuse of decoded pictures, on by default: a reset keeps the untinted picture in memory
-// while its file's identity (device, inode, size, modification time) is unchanged and
-// restores only what highlight passes tinted, and a highlight pass repaints only what it
-// changed. Off, every reset decodes the file again and every highlight pass repaints the
-// whole picture. What the control shows is the same either way. Only the tests and the
-// benchmark turn it off, to compare.
+// while its file's identity (device, inode, size, modification and change times) is
+// unchanged (and its bytes too, for a file read soon after a change), and restores only
+// what highlight passes tinted, and a highlight pass repaints only what it changed. Off,
+// every reset decodes the file again and every highlight pass repaints the whole picture.
+// What the control shows is the same either way. Only the tests and the benchmark turn it
+// off, to compare.
 void SetPictureReuseForTesting(bool on);
 bool PictureReuse();
 

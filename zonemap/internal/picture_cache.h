@@ -19,6 +19,7 @@
 namespace zonemap {
 
 using imaging::FileIdentity;
+using imaging::FileVersion;
 
 // The identity of a regular file through a newly opened descriptor, or nothing when it
 // cannot be found.
@@ -31,9 +32,9 @@ struct TintPass {
 
 class PictureCache {
  public:
-  // Starts keeping the untinted pixels of `picture`, decoded from a file of this identity and
-  // not tinted yet. Keeps nothing when there is no address space for them.
-  void Keep(const imaging::Picture& picture, const FileIdentity& identity);
+  // Starts keeping the untinted pixels of `picture`, decoded from this file version and not
+  // tinted yet. Keeps nothing when there is no address space for them.
+  void Keep(const imaging::Picture& picture, const FileVersion& version);
   void Forget();
 
   // True when the cache holds the untinted picture of this file version, of the shown size.
@@ -69,7 +70,7 @@ class PictureCache {
   bool Fits(const imaging::Picture& shown) const;
 
   TintBackup untinted_;
-  FileIdentity identity_;
+  FileVersion version_;
   std::vector<QRect> tinted_;
   std::optional<TintPass> shown_;
 };

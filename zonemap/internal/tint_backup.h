@@ -48,7 +48,7 @@ class TintBackup {
   void RestoreAll(imaging::Picture& shown);
 
   // Bytes of the pieces saved now.
-  std::size_t SavedBytes() const { return savedPieces_ * kPiecePixels * 4; }
+  std::size_t SavedBytes() const;
 
  private:
   static constexpr int kPiecePixels = 1024;
@@ -64,8 +64,7 @@ class TintBackup {
 
   std::unique_ptr<std::uint8_t[], BackupUnmap> base_;
   int width_ = 0, height_ = 0, piecesPerRow_ = 0;
-  std::vector<bool> isSaved_;  // by piece: row * piecesPerRow_ + column / kPiecePixels
-  std::size_t savedPieces_ = 0;
+  std::vector<bool> isSaved_;           // by piece: row * piecesPerRow_ + column / kPiecePixels
   std::vector<bool> isWritten_;         // by piece: written since the last RestoreAll
   std::vector<std::uint32_t> written_;  // those pieces
 };
