@@ -1,10 +1,6 @@
 #pragma once
 // What the release of the open gesture will do, worked out in one place for the release
 // itself and for what the drag shows before it.
-//
-// Naming in app/: everything is in namespace editor; operations are a CamelCase module prefix,
-// an underscore and a CamelCase verb and object (Editor_LoadPicture, CodeLine_Build), types
-// are CamelCase nouns, fields lowerCamelCase words, constants k and a CamelCase noun.
 
 #include <QPoint>
 #include <QString>
