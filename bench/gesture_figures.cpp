@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "app/control_numbers.h"
-#include "gui/gui.h"
 #include "bench/figures.h"
 #include "bench/offscreen_editor.h"
+#include "gui/gui.h"
 
 namespace bench {
 namespace {
@@ -201,8 +201,8 @@ void DragOutline(OffscreenEditor& editor, TestPictures& pictures, Report& report
   // What the moves are spared: repainting all of the picture that the window shows.
   const Samples whole = Sample(20, 20, 0, [] {
     const Stopwatch stopwatch;
-    gui::RepaintPicture(editor::kPictureControl, QRect(0, 0, 800 - editor::kPictureX,
-                                                        600 - editor::kPictureY));
+    gui::RepaintPicture(editor::kPictureControl,
+                        QRect(0, 0, 800 - editor::kPictureX, 600 - editor::kPictureY));
     OffscreenEditor::Flush();
     return stopwatch.Read();
   });

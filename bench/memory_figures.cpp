@@ -49,8 +49,8 @@ enum class Areas { Standing, WholePicture };
 
 // The child's command line.
 std::vector<std::string> Child(const TestPicture& picture, bool reuse, Areas areas) {
-  return {std::filesystem::read_symlink("/proc/self/exe").string(), "--memory-child",
-          picture.path, reuse ? "1" : "0", areas == Areas::WholePicture ? "whole" : "standing"};
+  return {std::filesystem::read_symlink("/proc/self/exe").string(), "--memory-child", picture.path,
+          reuse ? "1" : "0", areas == Areas::WholePicture ? "whole" : "standing"};
 }
 
 // Runs a child's command line, as it is or wrapped (MemoryLimit::Wrap), and reads its figures.

@@ -60,8 +60,7 @@ MemoryLimit::~MemoryLimit() {
 }
 
 std::vector<std::string> MemoryLimit::Wrap(const std::vector<std::string>& argv,
-                                           const std::string& filler,
-                                           std::size_t fillBytes) const {
+                                           const std::string& filler, std::size_t fillBytes) const {
   // Joins the group, fills it with file pages, then becomes the command.
   const std::string script =
       "echo $$ > \"$1/cgroup.procs\" && head -c \"$2\" /dev/zero > \"$3\" && shift 3 && "

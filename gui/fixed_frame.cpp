@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <memory>
 
+#include <xcb/xcb.h>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QObject>
 #include <QWidget>
-#include <xcb/xcb.h>
 
 namespace gui::detail {
 namespace {

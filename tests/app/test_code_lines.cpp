@@ -221,47 +221,72 @@ INSTANTIATE_TEST_SUITE_P(
     AreaLines, Follow,
     ::testing::Values(
         FollowCase{"no_edit", [](QPlainTextEdit&) {}, "xx\nyy\nzz", {0, 1, 2}},
-        FollowCase{"line_typed_at_top", [](QPlainTextEdit& e) { UserEdit(e, 0, 0, "t\n"); },
-                   "t\nxx\nyy\nzz", {1, 2, 3}},
+        FollowCase{"line_typed_at_top",
+                   [](QPlainTextEdit& e) { UserEdit(e, 0, 0, "t\n"); },
+                   "t\nxx\nyy\nzz",
+                   {1, 2, 3}},
         FollowCase{"typed_at_start_then_break",
                    [](QPlainTextEdit& e) {
                      UserEdit(e, 3, 3, "ab");
                      UserEdit(e, 5, 5, "\n");
                    },
-                   "xx\nab\nyy\nzz", {0, 2, 3}},
-        FollowCase{"break_at_start", [](QPlainTextEdit& e) { UserEdit(e, 3, 3, "\n"); },
-                   "xx\n\nyy\nzz", {0, 2, 3}},
-        FollowCase{"break_inside", [](QPlainTextEdit& e) { UserEdit(e, 4, 4, "\n"); },
-                   "xx\ny\ny\nzz", {0, 1, 3}},
-        FollowCase{"break_at_end", [](QPlainTextEdit& e) { UserEdit(e, 5, 5, "\n"); },
-                   "xx\nyy\n\nzz", {0, 1, 3}},
-        FollowCase{"text_typed_over", [](QPlainTextEdit& e) { UserEdit(e, 3, 5, "q"); },
-                   "xx\nq\nzz", {0, 1, 2}},
-        FollowCase{"start_typed_over_with_a_break",
-                   [](QPlainTextEdit& e) { UserEdit(e, 3, 4, "a\nb"); }, "xx\na\nby\nzz",
+                   "xx\nab\nyy\nzz",
+                   {0, 2, 3}},
+        FollowCase{"break_at_start",
+                   [](QPlainTextEdit& e) { UserEdit(e, 3, 3, "\n"); },
+                   "xx\n\nyy\nzz",
+                   {0, 2, 3}},
+        FollowCase{"break_inside",
+                   [](QPlainTextEdit& e) { UserEdit(e, 4, 4, "\n"); },
+                   "xx\ny\ny\nzz",
                    {0, 1, 3}},
-        FollowCase{"line_deleted", [](QPlainTextEdit& e) { UserEdit(e, 3, 6, ""); }, "xx\nzz",
-                   {0, -1, 1}},
+        FollowCase{"break_at_end",
+                   [](QPlainTextEdit& e) { UserEdit(e, 5, 5, "\n"); },
+                   "xx\nyy\n\nzz",
+                   {0, 1, 3}},
+        FollowCase{"text_typed_over",
+                   [](QPlainTextEdit& e) { UserEdit(e, 3, 5, "q"); },
+                   "xx\nq\nzz",
+                   {0, 1, 2}},
+        FollowCase{"start_typed_over_with_a_break",
+                   [](QPlainTextEdit& e) { UserEdit(e, 3, 4, "a\nb"); },
+                   "xx\na\nby\nzz",
+                   {0, 1, 3}},
+        FollowCase{
+            "line_deleted", [](QPlainTextEdit& e) { UserEdit(e, 3, 6, ""); }, "xx\nzz", {0, -1, 1}},
         FollowCase{"line_deleted_with_the_break_before",
-                   [](QPlainTextEdit& e) { UserEdit(e, 2, 5, ""); }, "xx\nzz", {0, -1, 1}},
-        FollowCase{"text_emptied", [](QPlainTextEdit& e) { UserEdit(e, 3, 5, ""); },
-                   "xx\n\nzz", {0, -1, 2}},
+                   [](QPlainTextEdit& e) { UserEdit(e, 2, 5, ""); },
+                   "xx\nzz",
+                   {0, -1, 1}},
+        FollowCase{"text_emptied",
+                   [](QPlainTextEdit& e) { UserEdit(e, 3, 5, ""); },
+                   "xx\n\nzz",
+                   {0, -1, 2}},
         FollowCase{"joined_to_the_line_before",
-                   [](QPlainTextEdit& e) { UserEdit(e, 2, 3, ""); }, "xxyy\nzz", {0, -1, 1}},
+                   [](QPlainTextEdit& e) { UserEdit(e, 2, 3, ""); },
+                   "xxyy\nzz",
+                   {0, -1, 1}},
         FollowCase{"joined_over_an_empty_line",
                    [](QPlainTextEdit& e) {
                      UserEdit(e, 3, 3, "\n");
                      UserEdit(e, 3, 4, "");
                    },
-                   "xx\nyy\nzz", {0, 1, 2}},
-        FollowCase{"across_two_lines", [](QPlainTextEdit& e) { UserEdit(e, 1, 4, ""); },
-                   "xy\nzz", {0, -1, 1}},
+                   "xx\nyy\nzz",
+                   {0, 1, 2}},
+        FollowCase{"across_two_lines",
+                   [](QPlainTextEdit& e) { UserEdit(e, 1, 4, ""); },
+                   "xy\nzz",
+                   {0, -1, 1}},
         FollowCase{"last_line_with_the_break_before",
-                   [](QPlainTextEdit& e) { UserEdit(e, 5, 8, ""); }, "xx\nyy", {0, 1, -1}},
-        FollowCase{"everything", [](QPlainTextEdit& e) { UserEdit(e, 0, 8, ""); }, "",
+                   [](QPlainTextEdit& e) { UserEdit(e, 5, 8, ""); },
+                   "xx\nyy",
+                   {0, 1, -1}},
+        FollowCase{
+            "everything", [](QPlainTextEdit& e) { UserEdit(e, 0, 8, ""); }, "", {-1, -1, -1}},
+        FollowCase{"set_as_a_whole",
+                   [](QPlainTextEdit& e) { e.setPlainText("xx\nyy\nzz"); },
+                   "xx\nyy\nzz",
                    {-1, -1, -1}},
-        FollowCase{"set_as_a_whole", [](QPlainTextEdit& e) { e.setPlainText("xx\nyy\nzz"); },
-                   "xx\nyy\nzz", {-1, -1, -1}},
         // One edit of two places, as text dragged within the editor makes: what it spans
         // cannot be followed, and nothing in it is taken for an area's line.
         FollowCase{"two_places_at_once",
@@ -275,46 +300,55 @@ INSTANTIATE_TEST_SUITE_P(
                      cursor.insertText("\nyy");
                      cursor.endEditBlock();
                    },
-                   "xx\nzz\nyy", {0, -1, -1}},
+                   "xx\nzz\nyy",
+                   {0, -1, -1}},
         // Undo brings the text back, not the pairing.
         FollowCase{"deletion_undone",
                    [](QPlainTextEdit& e) {
                      UserEdit(e, 3, 6, "");
                      e.undo();
                    },
-                   "xx\nyy\nzz", {0, -1, 2}},
+                   "xx\nyy\nzz",
+                   {0, -1, 2}},
         FollowCase{"typing_undone_and_redone",
                    [](QPlainTextEdit& e) {
                      UserEdit(e, 0, 0, "t\n");
                      e.undo();
                      e.redo();
                    },
-                   "t\nxx\nyy\nzz", {1, 2, 3}},
+                   "t\nxx\nyy\nzz",
+                   {1, 2, 3}},
         // The program's own edits.
         FollowCase{"replaced",
                    [](QPlainTextEdit& e) { editor::AreaLines::Of(&e)->Replace(1, "Y"); },
-                   "xx\nY\nzz", {0, 1, 2}},
-        FollowCase{"removed", [](QPlainTextEdit& e) { editor::AreaLines::Of(&e)->Remove(1); },
-                   "xx\nzz", {0, 1}},
+                   "xx\nY\nzz",
+                   {0, 1, 2}},
+        FollowCase{"removed",
+                   [](QPlainTextEdit& e) { editor::AreaLines::Of(&e)->Remove(1); },
+                   "xx\nzz",
+                   {0, 1}},
         FollowCase{"removed_without_a_line",
                    [](QPlainTextEdit& e) {
                      UserEdit(e, 3, 6, "");
                      editor::AreaLines::Of(&e)->Remove(1);
                      editor::AreaLines::Of(&e)->Replace(1, "Z");
                    },
-                   "xx\nZ", {0, 1}},
+                   "xx\nZ",
+                   {0, 1}},
         FollowCase{"appended_after_a_user_line",
                    [](QPlainTextEdit& e) {
                      UserEdit(e, 8, 8, "\n");
                      editor::AreaLines::Of(&e)->Append("ww");
                    },
-                   "xx\nyy\nzz\n\nww", {0, 1, 2, 4}},
+                   "xx\nyy\nzz\n\nww",
+                   {0, 1, 2, 4}},
         FollowCase{"cleared",
                    [](QPlainTextEdit& e) {
                      editor::AreaLines::Of(&e)->Clear();
                      editor::AreaLines::Of(&e)->Append("ww");
                    },
-                   "xx\nyy\nzz\nww", {3}}),
+                   "xx\nyy\nzz\nww",
+                   {3}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

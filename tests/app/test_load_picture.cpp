@@ -1,7 +1,7 @@
 // The "Bild laden" command, with its dialogs answered from the test.
-#include <QDir>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
@@ -19,7 +19,6 @@ using app_test::kGrey;
 
 class LoadPicture : public app_test::FolderTest {
  protected:
-
   // Runs the command, choosing `path` (empty: cancel) and answering the prompt with `name`
   // (nothing: Escape).
   std::shared_ptr<gui_test::PromptSeen> Load(const QString& path,
@@ -134,7 +133,7 @@ TEST_F(LoadPicture, ASecondLoadKeepsEarlierLinesAndPairsNewAreasAfterThem) {
   Drag(70, 70, 80, 80);
   Mode(editor::kMoveOption);
   Drag(55, 55, 56, 56);  // the first area of this picture: line 2, not line 0
-  DeleteAt(75, 75);  // the second: line 3, not line 1
+  DeleteAt(75, 75);      // the second: line 3, not line 1
   EXPECT_EQ(Lines(), (QStringList{"ZonemapGadget_AddArea(first,#AreaID,10,10,10,10)",
                                   "ZonemapGadget_AddArea(first,#AreaID,30,30,10,10)",
                                   "ZonemapGadget_AddArea(second,#AreaID,51,51,10,10)"}));
@@ -190,8 +189,9 @@ TEST_F(LoadPicture, LongTextsReachTheLineWhole) {
 // so every area stays one code line and moving and deleting address the right ones.
 TEST_F(LoadPicture, LineBreaksInPastedTextsNeverSplitACodeLine) {
   const std::vector<std::pair<const char*, QString>> breaks = {
-      {"line feed", "\n"},        {"carriage return", "\r"},     {"CR LF", "\r\n"},
-      {"vertical tab", "\v"},     {"form feed", "\f"},           {"next line", u"\u0085"_qs},
+      {"line feed", "\n"},        {"carriage return", "\r"},
+      {"CR LF", "\r\n"},          {"vertical tab", "\v"},
+      {"form feed", "\f"},        {"next line", u"\u0085"_qs},
       {"line sep", u"\u2028"_qs}, {"paragraph sep", u"\u2029"_qs},
   };
   const QString picture = Image("a.bmp", 100, 100);

@@ -140,19 +140,26 @@ TEST_F(PictureControlTest, OutlinesShowOverThePictureAndRepaintOnlyWhereTheyWere
   circle.shape = gui::Outline::kCircle;
   circle.centre = {100, 80};
   circle.radius = 10;
-  const QRect boxReach(19, 9, 43, 33);         // the box's pixels and the light line outside
-  const QRect circleReach(87, 67, 27, 27);     // centre +- (radius + 3)
+  const QRect boxReach(19, 9, 43, 33);      // the box's pixels and the light line outside
+  const QRect circleReach(87, 67, 27, 27);  // centre +- (radius + 3)
 
   struct Step {
     const char* what;
     gui::Outline outline;
-    QRegion reach;                // where it may paint: the old and the new outline
-    std::vector<QPoint> dark;     // pixels on the outline
+    QRegion reach;             // where it may paint: the old and the new outline
+    std::vector<QPoint> dark;  // pixels on the outline
     std::vector<QPoint> untouched;
   };
   const std::vector<Step> steps = {
-      {"box", box, QRegion(boxReach), {{20, 10}, {60, 40}, {20, 40}, {40, 10}}, {{40, 25}, {21, 11}}},
-      {"circle", circle, QRegion(circleReach) + boxReach, {{111, 80}, {100, 69}, {89, 80}},
+      {"box",
+       box,
+       QRegion(boxReach),
+       {{20, 10}, {60, 40}, {20, 40}, {40, 10}},
+       {{40, 25}, {21, 11}}},
+      {"circle",
+       circle,
+       QRegion(circleReach) + boxReach,
+       {{111, 80}, {100, 69}, {89, 80}},
        {{100, 80}, {110, 80}, {40, 10}}},
       {"none", {}, QRegion(circleReach), {}, {{111, 80}, {100, 69}}},
   };
@@ -165,7 +172,8 @@ TEST_F(PictureControlTest, OutlinesShowOverThePictureAndRepaintOnlyWhereTheyWere
     EXPECT_FALSE(spy.painted.isEmpty());
     EXPECT_EQ(spy.painted - step.reach, QRegion());
     const QImage shown = control->grab().toImage();
-    for (const QPoint& p : step.dark) EXPECT_EQ(shown.pixel(p), qRgb(0, 0, 0)) << p.x() << "," << p.y();
+    for (const QPoint& p : step.dark)
+      EXPECT_EQ(shown.pixel(p), qRgb(0, 0, 0)) << p.x() << "," << p.y();
     for (const QPoint& p : step.untouched)
       EXPECT_EQ(shown.pixel(p), qRgb(128, 128, 128)) << p.x() << "," << p.y();
   }

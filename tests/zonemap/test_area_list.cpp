@@ -14,7 +14,6 @@ struct ContainCase {
   bool inside;
 };
 
-
 class Containment : public ::testing::TestWithParam<ContainCase> {};
 
 TEST_P(Containment, MatchesTheRule) {
