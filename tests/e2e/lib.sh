@@ -36,8 +36,17 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Says what failed, with what the editor and the display server printed, so that a failure
+# seen once in CI can be told apart: a program that ended, or a display that went away.
 fail() {
+  local name
   echo "FAIL: $*" >&2
+  for name in editor xvfb; do
+    [ -s "$E2E_TMP/$name.out" ] && sed "s/^/  $name: /" "$E2E_TMP/$name.out" >&2
+  done
+  if [ -n "$XVFB_PID" ] && ! kill -0 "$XVFB_PID" 2>/dev/null; then
+    echo "  the display server has ended" >&2
+  fi
   exit 1
 }
 
