@@ -73,11 +73,13 @@ start_display() {
 }
 
 # start_xvfb [WIDTHxHEIGHT]
+# -noreset: an X server resets when its last client leaves and refuses connections meanwhile, so
+# an editor started as the previous one (or an xdotool) left could find no display.
 start_xvfb() {
   local fifo="$E2E_TMP/displayfd" number
   rm -f "$fifo"
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$fifo" >"$E2E_TMP/xvfb.out" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp -noreset 3>"$fifo" >"$E2E_TMP/xvfb.out" 2>&1 &
   XVFB_PID=$!
   read -r -t 20 number <"$fifo" || fail "Xvfb did not start"
   export DISPLAY=":$number"

@@ -149,7 +149,7 @@ check_manpage "$ROOT" /usr
 export XDG_RUNTIME_DIR=$TMP/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 mkfifo "$TMP/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$TMP/displayfd" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$TMP/displayfd" 2>/dev/null &
 XVFB_PID=$!
 read -r -t 20 number <"$TMP/displayfd" || { fail "Xvfb did not start"; exit 1; }
 export DISPLAY=:$number
