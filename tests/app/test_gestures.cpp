@@ -28,6 +28,14 @@ class Gestures : public app_test::EditorTest {
     EditorTest::SetUp();
     ShowPicture();
   }
+
+  // The two areas the outline and label cases press on: a box at (20, 20) to (60, 50), then
+  // a circle of radius 5 around (120, 100); circle mode stays chosen.
+  void DrawBoxAndCircle() {
+    Drag(20, 20, 60, 50);
+    Mode(editor::kCircleOption);
+    Drag(120, 100, 123, 104);
+  }
 };
 
 struct CreateCase {
@@ -257,9 +265,7 @@ class Outline : public Gestures, public ::testing::WithParamInterface<OutlineCas
 
 TEST_P(Outline, FollowsTheDragAndGoesWithTheRelease) {
   const OutlineCase& c = GetParam();
-  Drag(20, 20, 60, 50);  // a box to move or delete
-  Mode(editor::kCircleOption);
-  Drag(120, 100, 123, 104);  // a circle of radius 5
+  DrawBoxAndCircle();
   const std::uint32_t before = Pixel(c.to.x(), c.to.y());
   Mode(c.mode);
   Mode(c.shape);
@@ -368,9 +374,7 @@ class DragLabel : public Gestures, public ::testing::WithParamInterface<LabelCas
 
 TEST_P(DragLabel, ReadsTheNumbersTheReleaseWrites) {
   const LabelCase& c = GetParam();
-  Drag(20, 20, 60, 50);  // a box to move or delete
-  Mode(editor::kCircleOption);
-  Drag(120, 100, 123, 104);  // a circle of radius 5
+  DrawBoxAndCircle();
   Mode(c.mode);
   Mode(c.shape);
   const QStringList before = Lines();
