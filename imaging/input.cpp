@@ -119,21 +119,24 @@ bool FileReader::Pieces(std::uint64_t offset, std::uint64_t count, Take take) {
   return true;
 }
 
-std::optional<std::uint64_t> FileReader::HashAgain() {
-  if (!record_ || changed_ || failed_ || !Allocate()) return std::nullopt;
+bool FileReader::SameAgain() {
+  if (!record_ || changed_ || failed_ || !Allocate()) return false;
   // The block is overwritten from here on.
   start_ = length_ = 0;
+  ContentHasher again;
+  for (const Range& range : ranges_) {
+    if (!Pieces(range.offset, range.length, [&](Bytes piece) { again.Add(piece); })) return false;
+  }
+  return again.Value() == read_.Value();
+}
+
+std::optional<std::uint64_t> FileReader::HashAgain() {
   // A decoder that read the file front to back read one range from its start: the pass over
   // the whole file then reads that range again on its way.
   const bool front = ranges_.empty() || (ranges_.size() == 1 && ranges_[0].offset == 0);
-  if (!front) {
-    ContentHasher again;
-    for (const Range& range : ranges_) {
-      if (!Pieces(range.offset, range.length, [&](Bytes piece) { again.Add(piece); }))
-        return std::nullopt;
-    }
-    if (again.Value() != read_.Value()) return std::nullopt;
-  }
+  if (!front && !SameAgain()) return std::nullopt;
+  if (!record_ || changed_ || failed_ || !Allocate()) return std::nullopt;
+  start_ = length_ = 0;
   const std::uint64_t prefix = front && !ranges_.empty() ? ranges_[0].length : 0;
   ContentHasher whole;
   if (!Pieces(0, prefix, [&](Bytes piece) { whole.Add(piece); })) return std::nullopt;

@@ -33,9 +33,12 @@ class FileReader {
   Bytes Next(std::uint64_t offset);
   std::size_t Read(std::uint64_t offset, void* out, std::size_t count);
 
-  // Reads again, when recording, every range read so far, then the whole file: the whole
-  // file's ContentHasher value when the ranges still hold the bytes first read and the file
-  // still ends at its size; nothing when it changed or could not be read.
+  // Reads again, when recording, every range read so far: whether they still hold the bytes
+  // first read.
+  bool SameAgain();
+  // SameAgain, then a read of the whole file: the whole file's ContentHasher value when the
+  // ranges still hold the bytes first read and the file still ends at its size; nothing when
+  // it changed or could not be read.
   std::optional<std::uint64_t> HashAgain();
 
  private:

@@ -72,13 +72,16 @@ std::optional<Picture> ReadPicture(const char* path, FileVersion* read) {
   const std::optional<FileIdentity> identity =
       ReadOneVersion(path, [&](int fd, std::uint64_t size, bool recent) {
         // A file changed this recently may change again without its identity moving, so the
-        // bytes read are read again and compared.
+        // bytes read are read again and compared, also where they gave no picture: a reading
+        // half of one version and half of the next often gives none. A picture's whole file is
+        // hashed too, for the next look at it.
         FileReader reader(fd, size, recent);
         picture = DecodePicture(Input(reader));
         hash.reset();
         if (reader.failed()) return Reading::kFailed;
         if (reader.changed()) return Reading::kChanged;
-        if (picture && recent && !(hash = reader.HashAgain())) return Reading::kChanged;
+        if (recent && picture && !(hash = reader.HashAgain())) return Reading::kChanged;
+        if (recent && !picture && !reader.SameAgain()) return Reading::kChanged;
         return Reading::kDone;
       });
   if (!identity) return std::nullopt;

@@ -6,9 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QBuffer>
+#include <QImage>
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "imaging/file_identity.h"
@@ -37,6 +40,31 @@ std::string Bmp(std::uint32_t rgb) {
   for (int i = 0; i < kWidth * kHeight; ++i)
     file += {char(rgb & 0xFF), char(rgb >> 8 & 0xFF), char(rgb >> 16 & 0xFF)};
   return file;
+}
+
+// A 700 x 600 PNG of noise, stored without compression: 1.26 MB, the same size for every
+// seed. A copy whose bytes come from two of them fails its chunk checksums and holds no picture.
+std::string NoisePng(unsigned seed) {
+  QImage image(700, 600, QImage::Format_RGB32);
+  std::mt19937 random(seed);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) row[x] = 0xFF000000u | (random() & 0xFFFFFFu);
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG", /*quality=*/100);
+  return bytes.toStdString();
+}
+
+const std::string& Noise1() {
+  static const std::string bytes = NoisePng(1);
+  return bytes;
+}
+const std::string& Noise2() {
+  static const std::string bytes = NoisePng(2);
+  return bytes;
 }
 
 const std::string& Red() {
@@ -169,6 +197,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Rewritten within one step of the timestamps' clock: only the content tells.
         Fault{"overwritten_while_read_timestamps_unmoved", Red(),
               WhileRead([](auto& path) { Overwrite(path, Blue()); }), [] { return Blue(); },
+              Version::kNow, true},
+        // Read half from each: no picture, which must not pass for the file's.
+        Fault{"png_overwritten_while_read_timestamps_unmoved", Noise1(),
+              WhileRead([](auto& path) { Overwrite(path, Noise2()); }), [] { return Noise2(); },
               Version::kNow, true},
         Fault{"growing_while_read", Red().substr(0, kReadBytes + 4096),
               WhileRead([](auto& path) { Append(path, Red().substr(kReadBytes + 4096)); }),
