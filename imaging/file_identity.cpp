@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -13,8 +14,11 @@
 namespace imaging {
 namespace {
 
-// Reads of the same file before giving up on one that keeps changing.
-constexpr int kAttempts = 4;
+// Reads of the same file before giving up on one that keeps changing, and the pause before the
+// second. Each pause doubles the one before, so that a program still writing the file has
+// 127 ms in all to finish; the pauses come only where a file changed under its reader.
+constexpr int kAttempts = 8;
+constexpr long kFirstPauseNs = 1'000'000;
 // Bytes hashed at a time.
 constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
 // How far a file's last change must lie before the moment its reading began for its
@@ -56,6 +60,12 @@ timespec WallNow() {
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
   return now;
+}
+
+void Pause(long nanoseconds) {
+  timespec left{nanoseconds / 1'000'000'000, nanoseconds % 1'000'000'000};
+  while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
 }
 
 // Whether a file whose identity was taken as `st`, read from the moment `readFrom` on, may
@@ -122,6 +132,7 @@ std::optional<FileIdentity> ReadOneVersion(const char* path, const ReadFile& rea
   const FileDescriptor file = OpenForReading(path);
   if (file.get() < 0) return std::nullopt;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (attempt > 0) Pause(kFirstPauseNs << (attempt - 1));
     struct stat before {};
     if (::fstat(file.get(), &before) != 0 || !S_ISREG(before.st_mode) || before.st_size < 0) {
       return std::nullopt;

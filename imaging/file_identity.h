@@ -57,9 +57,9 @@ enum class Reading { kDone, kChanged, kFailed };
 using ReadFile = std::function<Reading(int fd, std::uint64_t size, bool recent)>;
 
 // Reads the regular file at `path` through a descriptor of its own with `read`, between two
-// looks at its identity through that descriptor; a file that changed meanwhile is read again,
-// a few times at most. The identity of the version read; nothing when the file cannot be
-// read, is not a regular file or kept changing.
+// looks at its identity through that descriptor; a file that changed meanwhile is read again
+// after a pause, a few times at most. The identity of the version read; nothing when the file
+// cannot be read, is not a regular file or kept changing.
 std::optional<FileIdentity> ReadOneVersion(const char* path, const ReadFile& read);
 
 // Two independent 32-bit checksums over bytes given in any number of pieces; never 0.

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -224,6 +225,29 @@ TEST(FileFaultsWithoutEnd, AFileStillBeingWrittenGivesNoPicture) {
   file_faults::Clear();
   EXPECT_GT(file_faults::Changes(), 1);
   EXPECT_FALSE(picture);
+  std::remove(path.c_str());
+}
+
+// A file another program is still writing when the reading begins, a piece before every read
+// for 100 ms: the reader waits for it, and gives the picture the file holds at the end.
+TEST(FileFaultsWithoutEnd, AFileWrittenForAMomentGivesItsPicture) {
+  imaging::EnableAllDecoders();
+  const std::string path = testing::TempDir() + "/written_for_a_moment.bmp";
+  file_faults::Rewrite(path, Red());
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+  file_faults::BeforeReadAt(
+      path, 0,
+      [path, end] {
+        if (std::chrono::steady_clock::now() < end) Append(path, "x");
+      },
+      /*every=*/true);
+  std::optional<imaging::Picture> picture;
+  EXPECT_EQ(fixtures::OutputDuring([&] { picture = imaging::ReadPicture(path.c_str()); }), "");
+  file_faults::Clear();
+  EXPECT_GT(file_faults::Changes(), 1);
+  const std::optional<imaging::Picture> red = imaging::DecodePicture(
+      imaging::Bytes(reinterpret_cast<const std::uint8_t*>(Red().data()), Red().size()));
+  EXPECT_TRUE(SamePicture(picture, red));
   std::remove(path.c_str());
 }
 
