@@ -1,8 +1,9 @@
 #include "app/code_lines.h"
 
+#include <algorithm>
+
 #include <QPlainTextEdit>
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
 
 namespace editor {
@@ -17,6 +18,28 @@ QString CodeLine_Build(const QString& gadgetName, const QString& areaId, const Z
 
 namespace {
 
+// The characters that the editor stores as a block break when they are inserted (line feed,
+// carriage return, U+2029 and the two frame marks), or shows as a break inside a line and
+// copies out as a line feed (U+2028).
+bool BreaksLine(QChar c) {
+  switch (c.unicode()) {
+    case u'\n':
+    case u'\r':
+    case u'\u2028':
+    case u'\u2029':
+    case u'\uFDD0':
+    case u'\uFDD1':
+      return true;
+    default:
+      return false;
+  }
+}
+
+QString OneLine(QString line) {
+  std::replace_if(line.begin(), line.end(), BreaksLine, QChar(QChar::ReplacementCharacter));
+  return line;
+}
+
 // Line i of the editor, or an invalid block when the editor has no such line.
 QTextBlock Line(QPlainTextEdit* editor, int index) {
   QTextDocument* document = editor->document();
@@ -25,18 +48,27 @@ QTextBlock Line(QPlainTextEdit* editor, int index) {
 }
 
 // Replaces the characters from `from` to `to` with `text` as one undo step of its own and
-// leaves the caret after it. Qt joins an edit to the undo step before it only while the
+// leaves the caret at `caret`. Qt joins an edit to the undo step before it only while the
 // document counts as modified; clearing that flag before and after keeps the user's typing on
 // either side in steps of its own. Nothing else reads the flag.
-void Edit(QPlainTextEdit* editor, int from, int to, const QString& text) {
+void Edit(QPlainTextEdit* editor, int from, int to, const QString& text, int caret) {
   QTextDocument* document = editor->document();
   document->setModified(false);
   QTextCursor cursor(document);
   cursor.setPosition(from);
   cursor.setPosition(to, QTextCursor::KeepAnchor);
-  cursor.insertText(text);
+  if (cursor.hasSelection() || !text.isEmpty()) cursor.insertText(text);
+  cursor.setPosition(caret);
   editor->setTextCursor(cursor);
   document->setModified(false);
+}
+
+// The characters from `from` to `to`, a block break as U+2029.
+QString Between(QTextDocument* document, int from, int to) {
+  QTextCursor cursor(document);
+  cursor.setPosition(from);
+  cursor.setPosition(to, QTextCursor::KeepAnchor);
+  return cursor.selectedText();
 }
 
 }  // namespace
@@ -44,26 +76,36 @@ void Edit(QPlainTextEdit* editor, int from, int to, const QString& text) {
 void CodeEditor_AppendLine(QPlainTextEdit* editor, const QString& line) {
   QTextDocument* document = editor->document();
   const int end = document->characterCount() - 1;  // before the document's closing separator
-  Edit(editor, end, end, document->isEmpty() ? line : u'\n' + line);
+  const QString text = document->isEmpty() ? OneLine(line) : u'\n' + OneLine(line);
+  Edit(editor, end, end, text, end + int(text.size()));
 }
 
 void CodeEditor_ReplaceLine(QPlainTextEdit* editor, int index, const QString& line) {
   const QTextBlock block = Line(editor, index);
   if (!block.isValid()) return;
-  Edit(editor, block.position(), block.position() + block.length() - 1, line);
+  const QString old = block.text(), text = OneLine(line);
+  const qsizetype shorter = std::min(old.size(), text.size());
+  qsizetype prefix = 0, suffix = 0;
+  while (prefix < shorter && old[prefix] == text[prefix]) ++prefix;
+  while (suffix < shorter - prefix &&
+         old[old.size() - 1 - suffix] == text[text.size() - 1 - suffix])
+    ++suffix;
+  const int at = block.position() + int(prefix);
+  Edit(editor, at, block.position() + int(old.size() - suffix),
+       text.mid(prefix, text.size() - prefix - suffix), block.position() + int(text.size()));
 }
 
 void CodeEditor_RemoveLine(QPlainTextEdit* editor, int index) {
   const QTextBlock block = Line(editor, index);
   if (!block.isValid()) return;
   const int end = block.position() + block.length() - 1;  // before the line's break
+  int from = block.position(), to = end;
   if (block.next().isValid()) {
-    Edit(editor, block.position(), block.next().position(), QString());
+    to = block.next().position();
   } else if (block.previous().isValid()) {
-    Edit(editor, block.position() - 1, end, QString());
-  } else {
-    Edit(editor, block.position(), end, QString());
+    from = block.position() - 1;
   }
+  Edit(editor, from, to, QString(), from);
 }
 
 int CodeEditor_LineCount(QPlainTextEdit* editor) {
@@ -78,75 +120,128 @@ AreaLines* AreaLines::Of(QPlainTextEdit* editor) {
   return new AreaLines(editor);
 }
 
-AreaLines::AreaLines(QPlainTextEdit* editor) : QObject(editor), editor_(editor) {
+AreaLines::AreaLines(QPlainTextEdit* editor)
+    : QObject(editor), editor_(editor), redoSteps_(editor->document()->availableRedoSteps()) {
   connect(editor->document(), &QTextDocument::contentsChange, this, &AreaLines::Follow);
 }
 
 void AreaLines::Append(const QString& line) {
   CodeEditor_AppendLine(editor_, line);
-  const QTextBlock last = editor_->document()->lastBlock();
-  lines_.push_back({last.position(), last.position(), last.position() + last.length() - 1});
+  areas_.emplace_back();
+  Own(areas_.back(), editor_->document()->blockCount() - 1);
 }
 
 void AreaLines::Replace(int area, const QString& line) {
   const int index = Line(area);
-  if (index >= 0) CodeEditor_ReplaceLine(editor_, index, line);
+  if (index < 0) return;
+  CodeEditor_ReplaceLine(editor_, index, line);
+  Own(areas_[std::size_t(area)], index);
 }
 
 void AreaLines::Remove(int area) {
   if (area < 0 || area >= AreaCount()) return;
   const int index = Line(area);
   if (index >= 0) CodeEditor_RemoveLine(editor_, index);
-  lines_.erase(lines_.begin() + area);
+  areas_.erase(areas_.begin() + area);
 }
 
 int AreaLines::Line(int area) const {
-  if (area < 0 || area >= AreaCount() || lines_[std::size_t(area)].anchor < 0) return -1;
-  return editor_->document()->findBlock(lines_[std::size_t(area)].anchor).blockNumber();
+  if (area < 0 || area >= AreaCount()) return -1;
+  const Written& written = areas_[std::size_t(area)];
+  if (written.Gone()) return -1;
+  const QTextBlock block = editor_->document()->findBlock(written.start.position());
+  const int from = block.position(), to = from + block.length() - 1;
+  for (const Written& other : areas_) {
+    if (&other != &written && Holds(other, from, to)) return -1;
+  }
+  return block.blockNumber();
 }
 
-void AreaLines::Follow(int position, int removed, int added) {
-  const int cut = position + removed;  // [position, cut) went, `added` came at position
-  const QTextDocument* document = editor_->document();
-  for (Span& line : lines_) {
-    if (line.anchor < 0) continue;
-    // Whether the line break that ends the line before this one went.
-    const bool breakBefore = line.start > 0 && position < line.start && line.start <= cut;
-    int anchor = line.anchor;
-    bool collapsed = false;  // the anchored character went; the line's first one takes over
-    bool mustBeNewLine = false;
-    if (removed == 0) {
-      // Text typed or pasted right before the anchored character goes before it.
-      if (anchor >= position) anchor += added;
-    } else if (anchor < position) {
-      // The anchored character and the line break before it stay.
-    } else if (anchor < cut) {
-      // An edit inside the line keeps it; one that took the line's start together with the
-      // break before it, or with the line's own break, took the line.
-      if (breakBefore || cut > line.end) {
-        anchor = -1;
-      } else {
-        anchor = position;
-        collapsed = true;
-      }
-    } else {
-      anchor += added - removed;
-      // Joined to the line before, unless the new text brought a break of its own.
-      mustBeNewLine = breakBefore;
-    }
-    if (anchor >= 0) {
-      const QTextBlock block = document->findBlock(anchor);
-      if (!block.isValid() || block.length() <= 1 ||
-          (mustBeNewLine && block.position() < position)) {
-        anchor = -1;  // gone, emptied, or joined to the line before
-      } else {
-        if (collapsed) anchor = block.position();
-        line.start = block.position();
-        line.end = block.position() + block.length() - 1;
-      }
-    }
-    line.anchor = anchor;
+bool AreaLines::Holds(const Written& written, int from, int to) const {
+  if (written.Gone()) return false;
+  const int start = written.start.position();
+  const int last = std::min(to, written.end.position());
+  for (int at = std::max(from, start); at < last; ++at) {
+    if (written.mine[std::size_t(at - start)]) return true;
   }
+  return false;
+}
+
+void AreaLines::Own(Written& written, int index) {
+  QTextDocument* document = editor_->document();
+  const QTextBlock block = document->findBlockByNumber(index);
+  written.start = QTextCursor(document);
+  written.start.setPosition(block.position());
+  written.end = QTextCursor(document);
+  written.end.setPosition(block.position() + block.length() - 1);
+  written.end.setKeepPositionOnInsert(true);
+  written.text = block.text();
+  written.mine.assign(std::size_t(written.text.size()), true);
+}
+
+void AreaLines::Follow(int position, int /*removed*/, int added) {
+  // Undo and redo step along the recorded edits: undo adds a redo step, redo takes one
+  // away; any new edit drops them all.
+  const int redoSteps = editor_->document()->availableRedoSteps();
+  const bool replayed = redoSteps > redoSteps_ || (redoSteps < redoSteps_ && redoSteps > 0);
+  redoSteps_ = redoSteps;
+  for (Written& written : areas_) {
+    if (!written.Gone() && written.start.position() <= position + added &&
+        written.end.position() >= position)
+      Update(written, replayed);
+  }
+}
+
+namespace {
+
+// Which characters of `now` are the area's, where `old` (whose characters `mine` marks) is
+// what stood there before an edit. What both share at the start and at the end stayed; what
+// lies between went and came. Where equal characters let the edit stand at several places,
+// the caret decides: a new edit leaves it after what it inserted and where it removed; undo
+// and redo leave it where it was, on the other side.
+std::vector<bool> Align(const QString& old, const std::vector<bool>& mine, const QString& now,
+                        qsizetype caret, bool replayed) {
+  const qsizetype shorter = std::min(old.size(), now.size());
+  qsizetype at = 0, suffix = 0;
+  while (at < shorter && old[at] == now[at]) ++at;
+  while (suffix < shorter - at && old[old.size() - 1 - suffix] == now[now.size() - 1 - suffix])
+    ++suffix;
+  const qsizetype removed = old.size() - at - suffix, added = now.size() - at - suffix;
+  if (removed == 0 || added == 0) {
+    const QString& text = added ? now : old;
+    const qsizetype length = added + removed;
+    const qsizetype start = (added > 0) != replayed ? caret - length : caret;
+    while (at > start && at > 0 && text[at - 1] == text[at - 1 + length]) --at;
+  }
+  std::vector<bool> result(mine.begin(), mine.begin() + at);
+  result.insert(result.end(), std::size_t(added), false);
+  result.insert(result.end(), mine.begin() + at + removed, mine.end());
+  return result;
+}
+
+}  // namespace
+
+void AreaLines::Update(Written& written, bool replayed) {
+  const int from = written.start.position(), to = written.end.position();
+  const QString now = to > from ? Between(editor_->document(), from, to) : QString();
+  if (now == written.text) return;
+  const std::vector<bool> mine =
+      Align(written.text, written.mine, now, editor_->textCursor().position() - from, replayed);
+  const auto first = std::find(mine.begin(), mine.end(), true);
+  if (first == mine.end()) {
+    // Gone for good. Its cursors stay until the area goes: a cursor destroyed while Qt
+    // clears the document would be put back into the document's list of cursors.
+    written.text.clear();
+    written.mine.clear();
+    return;
+  }
+  // The stretch shrinks to the area's first and last remaining characters.
+  const auto last = std::find(mine.rbegin(), mine.rend(), true).base();
+  const int a = int(first - mine.begin()), b = int(last - mine.begin());
+  written.start.setPosition(from + a);
+  written.end.setPosition(from + b);
+  written.text = now.mid(a, b - a);
+  written.mine.assign(first, last);
 }
 
 }  // namespace editor

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTextCursor>
 
 #include "zonemap/zonemap.h"
 
@@ -18,22 +19,23 @@ namespace editor {
 // the area's gadget and id play no part.
 QString CodeLine_Build(const QString& gadgetName, const QString& areaId, const ZonemapArea& area);
 
-// Each is one ordinary, undoable edit of the code editor; the caret ends after the inserted
-// text, or where the removed text began. A line index the editor does not have changes nothing.
+// Each is one ordinary, undoable edit of the code editor; the caret ends after the line
+// written, or where the removed text began. A line index the editor does not have changes
+// nothing. A line is written as one line of the editor whatever it holds: a character the
+// editor would show or store as a break is written as U+FFFD. A rewrite changes only the
+// characters that differ, so that undoing it in the editor takes back just those.
 void CodeEditor_AppendLine(QPlainTextEdit* editor, const QString& line);
 void CodeEditor_ReplaceLine(QPlainTextEdit* editor, int index, const QString& line);
 void CodeEditor_RemoveLine(QPlainTextEdit* editor, int index);
 // The number of lines the editor holds; 0 when it is empty.
 int CodeEditor_LineCount(QPlainTextEdit* editor);
 
-// The lines the program wrote for the current picture's areas, one per area in area order,
-// followed through every change of the editor's text: the user's typing, pasting, deleting,
-// undo and redo, and the program's own edits. An area's line is the line that holds the first
-// character of the line written for it (or, once that character is edited away, the line's
-// first character then). An area loses its line for good when that line is joined to the one
-// before it, when its start goes together with its line break, when all of its characters are
-// deleted, or when an edit's reach cannot be followed; its gestures then change no text. No
-// line ever belongs to two areas.
+// Which line of the editor belongs to which area of the current picture. Every character of
+// the text is either the user's or written by the program for one area: an area's characters
+// are those of the line the program last wrote for it that are still there. Its line is the
+// first line that holds one of them, unless that line also holds a character of another area;
+// an area whose characters are all gone has no line, and its gestures change no text.
+// Characters that the user's typing, pasting, dropping, undo or redo bring in are the user's.
 class AreaLines : public QObject {
  public:
   // The pairing of `editor`'s text, made on first use; it lives as long as the editor.
@@ -47,29 +49,40 @@ class AreaLines : public QObject {
   // later areas move one index down.
   void Remove(int area);
   // Forgets every area; their lines stay as the user's.
-  void Clear() { lines_.clear(); }
+  void Clear() { areas_.clear(); }
 
   // The index of area `area`'s line in the editor; -1 when it has none.
   int Line(int area) const;
-  int AreaCount() const { return int(lines_.size()); }
+  int AreaCount() const { return int(areas_.size()); }
 
  private:
   explicit AreaLines(QPlainTextEdit* editor);
-  // Carries every line over a change of the text: `removed` characters at `position`
-  // replaced by `added` ones. Qt reports an edit of several steps as one change spanning
-  // them all, which is all that can be known of it.
-  void Follow(int position, int removed, int added);
 
-  // An area's line: the position of the character it follows, -1 once it has lost its line;
-  // and where the line begins and ends (its line break, or the end of the text).
-  struct Span {
-    int anchor = -1;
-    int start = -1;
-    int end = -1;
+  // What is left of the line last written for one area: the stretch from its first remaining
+  // character to its last, held by two cursors that Qt carries through every single insertion
+  // and removal, also inside one edit of several steps and inside undo and redo. Text typed at
+  // either end falls outside; text brought in between is recorded as the user's.
+  struct Written {
+    QTextCursor start;
+    QTextCursor end;         // keeps its place when text is inserted right at it
+    QString text;            // the characters between the two, as last seen
+    std::vector<bool> mine;  // for each of them, whether it was written for the area
+    bool Gone() const { return mine.empty(); }
   };
 
+  // Qt reports an edit only as one span around everything it touched (a drop's two places, an
+  // input method's whole line); the characters between each area's cursors tell what it did.
+  void Follow(int position, int removed, int added);
+  // Reads the area's stretch again after an edit reached it.
+  void Update(Written& written, bool replayed);
+  // Whether area `area` has a character between `from` and `to`.
+  bool Holds(const Written& written, int from, int to) const;
+  // The area's stretch made the whole of editor line `index`, all of it the area's.
+  void Own(Written& written, int index);
+
   QPlainTextEdit* editor_;
-  std::vector<Span> lines_;
+  std::vector<Written> areas_;
+  int redoSteps_ = 0;
 };
 
 }  // namespace editor

@@ -1,6 +1,8 @@
 // The text of a code line, and the code editor's line operations.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
@@ -175,6 +177,20 @@ TEST_F(CodeEditor, EachOperationIsOneUndoStep) {
   }
 }
 
+// Characters that the editor would store or show as a break go into a line as U+FFFD, so
+// that a line stays one line on screen, in the text and in what is copied out.
+TEST_F(CodeEditor, ALineStaysOneLineWhateverItHolds) {
+  for (const char16_t c : {u'\n', u'\r', u'\u2028', u'\u2029', u'\uFDD0', u'\uFDD1'}) {
+    SCOPED_TRACE(int(c));
+    SetUserText("");
+    CodeEditor_AppendLine(&editor_, QString("a") + QChar(c) + "b");
+    CodeEditor_AppendLine(&editor_, "c");
+    CodeEditor_ReplaceLine(&editor_, 1, QString("d") + QChar(c) + QChar(c));
+    EXPECT_EQ(Text(), "a\uFFFDb\nd\uFFFD\uFFFD");
+    EXPECT_EQ(CodeEditor_LineCount(&editor_), 2);
+  }
+}
+
 TEST_F(CodeEditor, LineCount) {
   EXPECT_EQ(CodeEditor_LineCount(&editor_), 0);
   SetUserText("a");
@@ -202,6 +218,34 @@ void UserEdit(QPlainTextEdit& editor, int from, int to, const QString& text) {
   cursor.setPosition(from);
   cursor.setPosition(to, QTextCursor::KeepAnchor);
   cursor.insertText(text);
+}
+
+void Caret(QPlainTextEdit& editor, int position) {
+  QTextCursor cursor(editor.document());
+  cursor.setPosition(position);
+  editor.setTextCursor(cursor);
+}
+
+// What a drag and drop of the text from `from` to `to` (positions before the drag) inside the
+// editor does: one edit that removes it and inserts it at the drop point, the caret after it.
+void Drop(QPlainTextEdit& editor, int from, int to, int at) {
+  QTextCursor source(editor.document());
+  source.setPosition(from);
+  source.setPosition(to, QTextCursor::KeepAnchor);
+  const QString text = source.selectedText();
+  Caret(editor, at);
+  QTextCursor target = editor.textCursor();
+  target.beginEditBlock();
+  source.removeSelectedText();
+  target.insertText(text);
+  target.endEditBlock();
+}
+
+// An input method's event: `preedit` shown at the caret, `commit` inserted there.
+void Compose(QPlainTextEdit& editor, const QString& preedit, const QString& commit) {
+  QInputMethodEvent event(preedit, {});
+  event.setCommitString(commit);
+  QApplication::sendEvent(&editor, &event);
 }
 
 class Follow : public CodeEditor, public ::testing::WithParamInterface<FollowCase> {};
@@ -244,14 +288,26 @@ INSTANTIATE_TEST_SUITE_P(
                    [](QPlainTextEdit& e) { UserEdit(e, 5, 5, "\n"); },
                    "xx\nyy\n\nzz",
                    {0, 1, 3}},
+        // Typed over: what came is the user's, like text deleted and typed anew.
         FollowCase{"text_typed_over",
                    [](QPlainTextEdit& e) { UserEdit(e, 3, 5, "q"); },
                    "xx\nq\nzz",
-                   {0, 1, 2}},
+                   {0, -1, 2}},
+        FollowCase{"text_deleted_then_typed",
+                   [](QPlainTextEdit& e) {
+                     UserEdit(e, 3, 5, "");
+                     UserEdit(e, 3, 3, "q");
+                   },
+                   "xx\nq\nzz",
+                   {0, -1, 2}},
+        FollowCase{"typed_over_with_the_same_letter",
+                   [](QPlainTextEdit& e) { UserEdit(e, 3, 5, "y"); },
+                   "xx\ny\nzz",
+                   {0, -1, 2}},
         FollowCase{"start_typed_over_with_a_break",
                    [](QPlainTextEdit& e) { UserEdit(e, 3, 4, "a\nb"); },
                    "xx\na\nby\nzz",
-                   {0, 1, 3}},
+                   {0, 2, 3}},
         FollowCase{
             "line_deleted", [](QPlainTextEdit& e) { UserEdit(e, 3, 6, ""); }, "xx\nzz", {0, -1, 1}},
         FollowCase{"line_deleted_with_the_break_before",
@@ -262,10 +318,18 @@ INSTANTIATE_TEST_SUITE_P(
                    [](QPlainTextEdit& e) { UserEdit(e, 3, 5, ""); },
                    "xx\n\nzz",
                    {0, -1, 2}},
+        // A line that holds characters of two areas is neither's; split again, it is.
         FollowCase{"joined_to_the_line_before",
                    [](QPlainTextEdit& e) { UserEdit(e, 2, 3, ""); },
                    "xxyy\nzz",
-                   {0, -1, 1}},
+                   {-1, -1, 1}},
+        FollowCase{"joined_and_split_again",
+                   [](QPlainTextEdit& e) {
+                     UserEdit(e, 2, 3, "");
+                     UserEdit(e, 2, 2, "\n");
+                   },
+                   "xx\nyy\nzz",
+                   {0, 1, 2}},
         FollowCase{"joined_over_an_empty_line",
                    [](QPlainTextEdit& e) {
                      UserEdit(e, 3, 3, "\n");
@@ -276,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(
         FollowCase{"across_two_lines",
                    [](QPlainTextEdit& e) { UserEdit(e, 1, 4, ""); },
                    "xy\nzz",
-                   {0, -1, 1}},
+                   {-1, -1, 1}},
         FollowCase{"last_line_with_the_break_before",
                    [](QPlainTextEdit& e) { UserEdit(e, 5, 8, ""); },
                    "xx\nyy",
@@ -287,22 +351,46 @@ INSTANTIATE_TEST_SUITE_P(
                    [](QPlainTextEdit& e) { e.setPlainText("xx\nyy\nzz"); },
                    "xx\nyy\nzz",
                    {-1, -1, -1}},
-        // One edit of two places, as text dragged within the editor makes: what it spans
-        // cannot be followed, and nothing in it is taken for an area's line.
-        FollowCase{"two_places_at_once",
+        // One edit of two places, as text dragged within the editor makes: Qt reports one
+        // span over both, and the lines between keep their areas.
+        FollowCase{"line_dragged_to_the_end",
+                   [](QPlainTextEdit& e) { Drop(e, 2, 5, 8); },
+                   "xx\nzz\nyy",
+                   {0, -1, 1}},
+        FollowCase{"word_dragged_over_less_than_itself",
+                   [](QPlainTextEdit& e) {
+                     e.setPlainText("");
+                     editor::AreaLines* lines = editor::AreaLines::Of(&e);
+                     lines->Clear();
+                     for (const char* line : {"aaaa b", "c", "dd"}) lines->Append(line);
+                     Drop(e, 0, 4, 7);  // "aaaa" to the start of "c"
+                   },
+                   " b\naaaac\ndd",
+                   {0, 1, 2}},
+        FollowCase{"word_dragged_into_another_line",
+                   [](QPlainTextEdit& e) { Drop(e, 0, 1, 7); },
+                   "x\nyy\nzxz",
+                   {0, 1, 2}},
+        // An input method's text, which Qt reports as a change of the whole line.
+        FollowCase{"input_method_text_at_the_end",
+                   [](QPlainTextEdit& e) {
+                     Caret(e, 5);
+                     Compose(e, "^", "");
+                     Compose(e, "", "\u00ea");
+                   },
+                   "xx\nyy\u00ea\nzz",
+                   {0, 1, 2}},
+        FollowCase{"input_method_text_over_the_line",
                    [](QPlainTextEdit& e) {
                      QTextCursor cursor(e.document());
-                     cursor.beginEditBlock();
                      cursor.setPosition(3);
-                     cursor.setPosition(6, QTextCursor::KeepAnchor);
-                     cursor.removeSelectedText();
-                     cursor.movePosition(QTextCursor::End);
-                     cursor.insertText("\nyy");
-                     cursor.endEditBlock();
+                     cursor.setPosition(5, QTextCursor::KeepAnchor);
+                     e.setTextCursor(cursor);
+                     Compose(e, "", "y");
                    },
-                   "xx\nzz\nyy",
-                   {0, -1, -1}},
-        // Undo brings the text back, not the pairing.
+                   "xx\ny\nzz",
+                   {0, -1, 2}},
+        // Undo brings the text back, as the user's.
         FollowCase{"deletion_undone",
                    [](QPlainTextEdit& e) {
                      UserEdit(e, 3, 6, "");
@@ -323,6 +411,28 @@ INSTANTIATE_TEST_SUITE_P(
                    [](QPlainTextEdit& e) { editor::AreaLines::Of(&e)->Replace(1, "Y"); },
                    "xx\nY\nzz",
                    {0, 1, 2}},
+        // A rewrite changes only what differs; undone, the rest is still the area's.
+        FollowCase{"replaced_and_undone",
+                   [](QPlainTextEdit& e) {
+                     editor::AreaLines::Of(&e)->Replace(1, "yq");
+                     e.undo();
+                   },
+                   "xx\nyy\nzz",
+                   {0, 1, 2}},
+        FollowCase{"replaced_wholly_and_undone",
+                   [](QPlainTextEdit& e) {
+                     editor::AreaLines::Of(&e)->Replace(1, "Y");
+                     e.undo();
+                   },
+                   "xx\nyy\nzz",
+                   {0, -1, 2}},
+        FollowCase{"appended_undone_and_redone",
+                   [](QPlainTextEdit& e) {
+                     e.undo();
+                     e.redo();
+                   },
+                   "xx\nyy\nzz",
+                   {0, 1, -1}},
         FollowCase{"removed",
                    [](QPlainTextEdit& e) { editor::AreaLines::Of(&e)->Remove(1); },
                    "xx\nzz",

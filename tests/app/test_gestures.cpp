@@ -1,6 +1,10 @@
 // The event loop's three gestures, fed with events as the GUI layer reports them.
 #include <QBuffer>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTextBlock>
 
 #include <cstdio>
 #include <functional>
@@ -747,7 +751,7 @@ struct FollowCase {
   // The user's edit, in keys; `line` is the index of area Y's line before it.
   std::function<void(QPlainTextEdit* code, int line)> edit;
   Undo undo;
-  char area;  // 'Y' or 'Z'
+  char area;  // 'X', 'Y' or 'Z'
   bool move;  // otherwise delete
   const char* after;
 };
@@ -762,21 +766,26 @@ class LinesFollowTheirAreas : public app_test::EditorTest,
   static QString Box(const char* gadget, int x, int y) {
     return QStringLiteral("ZonemapGadget_AddArea(%1,i,%2,%3,10,10)").arg(gadget).arg(x).arg(y);
   }
+  // A piece is a line, or several joined by '+'; each part names a line, or its characters
+  // before ('<') or from (>) an index, or is text as the user typed it.
   static QString Expand(const QString& pieces) {
-    const std::map<QString, QString> lines = {{"P", Box("g1", 10, 10)},
-                                              {"Q", Box("g1", 30, 30)},
-                                              {"X", Box("g", 10, 10)},
-                                              {"Y", Box("g", 30, 30)},
-                                              {"Z", Box("g", 50, 50)},
-                                              {"Y'", Box("g", 31, 32)},
-                                              {"Z'", Box("g", 51, 52)},
-                                              {"Y<10", Box("g", 30, 30).left(10)},
-                                              {"Y>10", Box("g", 30, 30).mid(10)},
-                                              {"XY", Box("g", 10, 10) + Box("g", 30, 30)}};
+    const std::map<QString, QString> lines = {
+        {"P", Box("g1", 10, 10)}, {"Q", Box("g1", 30, 30)}, {"X", Box("g", 10, 10)},
+        {"Y", Box("g", 30, 30)},  {"Z", Box("g", 50, 50)},  {"X'", Box("g", 11, 12)},
+        {"Y'", Box("g", 31, 32)}, {"Z'", Box("g", 51, 52)}, {"Y''", Box("g", 32, 34)}};
+    const auto part = [&lines](const QString& text) {
+      const qsizetype cut = text.indexOf(QRegularExpression("[<>]"));
+      const auto it = lines.find(cut < 0 ? text : text.left(cut));
+      if (it == lines.end()) return text;
+      if (cut < 0) return it->second;
+      const int at = text.mid(cut + 1).toInt();
+      return text[cut] == u'<' ? it->second.left(at) : it->second.mid(at);
+    };
     QStringList text;
     for (const QString& piece : pieces.split(u'|')) {
-      const auto it = lines.find(piece);
-      text << (it == lines.end() ? piece : it->second);
+      QString line;
+      for (const QString& p : piece.split(u'+')) line += part(p);
+      text << line;
     }
     return text.join(u'\n');
   }
@@ -831,7 +840,7 @@ TEST_P(LinesFollowTheirAreas, AGestureChangesItsAreasLineAlone) {
       ASSERT_EQ(Text(), edited) << "the edit did not redo";
     }
   }
-  const int y = c.area == 'Y' ? 35 : 55;
+  const int y = c.area == 'X' ? 15 : c.area == 'Y' ? 35 : 55;
   if (c.move) {
     Mode(editor::kMoveOption);
     Drag(y, y, y + 1, y + 2);
@@ -841,7 +850,9 @@ TEST_P(LinesFollowTheirAreas, AGestureChangesItsAreasLineAlone) {
   EXPECT_EQ(Text(), Expand(c.after));
   // The area itself moves or goes in every case.
   ASSERT_EQ(Areas().size(), c.move ? 3u : 2u);
-  if (c.move) EXPECT_EQ(Areas()[c.area == 'Y' ? 1 : 2].y, y - 5 + 2);
+  if (c.move) {
+    EXPECT_EQ(Areas()[std::size_t(c.area - 'X')].y, y - 5 + 2);
+  }
 }
 
 const auto kNoEdit = [](QPlainTextEdit*, int) {};
@@ -902,6 +913,94 @@ const auto kZRedone = [](QPlainTextEdit* code, int) {
   QTest::keyClick(code, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
 };
 
+enum class At { kStart, kInside, kEnd };
+// The caret to line `line`: to its start, after its tenth character, or to its end.
+void ToPlace(QPlainTextEdit* code, int line, At at) {
+  ToLine(code, line);
+  if (at == At::kInside) {
+    for (int i = 0; i < 10; ++i) QTest::keyClick(code, Qt::Key_Right);
+  } else if (at == At::kEnd) {
+    QTest::keyClick(code, Qt::Key_End);
+  }
+}
+// An input method's event at the caret: `preedit` shown there, `commit` inserted.
+void Compose(QPlainTextEdit* code, const QString& preedit, const QString& commit) {
+  QInputMethodEvent event(preedit, {});
+  event.setCommitString(commit);
+  QApplication::sendEvent(code, &event);
+}
+// Edits at a place in the line `offset` lines after Y's.
+auto TypedAt(int offset, At at) {
+  return [=](QPlainTextEdit* code, int line) {
+    ToPlace(code, line + offset, at);
+    Type(code, "ab");
+  };
+}
+// A dead key and a letter, as an input method or the compose table delivers them: "^" shown
+// while it waits, then "\u00ea".
+auto ComposedAt(int offset, At at) {
+  return [=](QPlainTextEdit* code, int line) {
+    ToPlace(code, line + offset, at);
+    Compose(code, "^", "");
+    Compose(code, "", "\u00ea");
+  };
+}
+// The "^" still waiting for its letter when the gesture comes.
+const auto kPreeditAtYsEnd = [](QPlainTextEdit* code, int line) {
+  ToPlace(code, line, At::kEnd);
+  Compose(code, "^", "");
+};
+auto PastedAt(int offset, At at) {
+  return [=](QPlainTextEdit* code, int line) {
+    ToPlace(code, line + offset, at);
+    QApplication::clipboard()->setText("p1\np2");
+    QTest::keyClick(code, Qt::Key_V, Qt::ControlModifier);
+  };
+}
+const auto kYBrokenAtEnd = [](QPlainTextEdit* code, int line) {
+  ToPlace(code, line, At::kEnd);
+  Keys(code, {Qt::Key_Return});
+};
+// Y's text selected (not its line break) and typed over, or deleted and then typed.
+const auto kYTypedOver = [](QPlainTextEdit* code, int line) {
+  ToLine(code, line);
+  Keys(code, {Qt::Key_End}, Qt::ShiftModifier);
+  Type(code, "q");
+};
+const auto kYDeletedThenTyped = [](QPlainTextEdit* code, int line) {
+  ToLine(code, line);
+  Keys(code, {Qt::Key_End}, Qt::ShiftModifier);
+  Keys(code, {Qt::Key_Delete});
+  Type(code, "q");
+};
+// What a drag and drop with the mouse inside the editor does: one edit that removes the
+// characters from `from` to `to` and inserts them at `at` (positions before it), the caret
+// after them. Positions are given as line and column.
+void Drop(QPlainTextEdit* code, QPoint from, QPoint to, QPoint at) {
+  const auto position = [code](QPoint p) {
+    return code->document()->findBlockByNumber(p.y()).position() + p.x();
+  };
+  QTextCursor source(code->document());
+  source.setPosition(position(from));
+  source.setPosition(position(to), QTextCursor::KeepAnchor);
+  const QString text = source.selectedText();
+  QTextCursor target(code->document());
+  target.setPosition(position(at));
+  code->setTextCursor(target);
+  target.beginEditBlock();
+  source.removeSelectedText();
+  target.insertText(text);
+  target.endEditBlock();
+}
+// "Zonemap" from the start of X's line into Z's line, after its tenth character.
+const auto kWordDroppedIntoZ = [](QPlainTextEdit* code, int line) {
+  Drop(code, {0, line - 1}, {7, line - 1}, {10, line + 1});
+};
+// The numbers at the end of X's line to the start of Y's, longer than what lay between.
+const auto kTailDroppedOntoY = [](QPlainTextEdit* code, int line) {
+  Drop(code, {26, line - 1}, {38, line - 1}, {0, line});
+};
+
 constexpr Fixture kOne = Fixture::kOnePicture, kTwo = Fixture::kSecondPicture;
 constexpr Undo kAsIs = Undo::kNone, kUndone = Undo::kUndone, kRedone = Undo::kRedone;
 
@@ -955,9 +1054,9 @@ INSTANTIATE_TEST_SUITE_P(
         FollowCase{"own_deleted_undone_delete", kOne, kYDeleted, kUndone, 'Y', false, "X|Y|Z"},
         FollowCase{"own_deleted_redone_move", kOne, kYDeleted, kRedone, 'Y', true, "X|Z"},
         FollowCase{"own_deleted_other_moves", kOne, kYDeleted, kAsIs, 'Z', true, "X|Z'"},
-        // Joined to the line before: the joined line is X's.
-        FollowCase{"own_joined_move", kOne, kYJoined, kAsIs, 'Y', true, "XY|Z"},
-        FollowCase{"own_joined_delete", kOne, kYJoined, kAsIs, 'Y', false, "XY|Z"},
+        // Joined to the line before.
+        FollowCase{"own_joined_move", kOne, kYJoined, kAsIs, 'Y', true, "X+Y|Z"},
+        FollowCase{"own_joined_delete", kOne, kYJoined, kAsIs, 'Y', false, "X+Y|Z"},
         // The creation undone and redone: the line came back as the user's.
         FollowCase{"creation_undone_move", kOne, kZUndone, kAsIs, 'Z', true, "X|Y"},
         FollowCase{"creation_undone_delete", kOne, kZUndone, kAsIs, 'Z', false, "X|Y"},
@@ -971,7 +1070,71 @@ INSTANTIATE_TEST_SUITE_P(
         FollowCase{"broken_undone_move", kOne, kYBroken, kUndone, 'Y', true, "X|Y'|Z"},
         FollowCase{"broken_redone_delete", kOne, kYBroken, kRedone, 'Y', false, "X|Y>10|Z"},
         FollowCase{"broken_at_start_move", kOne, kYBrokenAtStart, kAsIs, 'Y', true, "X||Y'|Z"},
-        FollowCase{"broken_at_start_delete", kOne, kYBrokenAtStart, kAsIs, 'Y', false, "X||Z"}),
+        FollowCase{"broken_at_start_delete", kOne, kYBrokenAtStart, kAsIs, 'Y', false, "X||Z"},
+        FollowCase{"broken_at_end_move", kOne, kYBrokenAtEnd, kAsIs, 'Y', true, "X|Y'||Z"},
+        FollowCase{"broken_at_end_delete", kOne, kYBrokenAtEnd, kAsIs, 'Y', false, "X||Z"},
+
+        // Keys typed at the start, inside and at the end of the area's line or of a line of
+        // the user's: a move writes the area's whole line.
+        FollowCase{"typed_at_start_move", kOne, TypedAt(0, At::kStart), kAsIs, 'Y', true, "X|Y'|Z"},
+        FollowCase{"typed_at_start_delete", kOne, TypedAt(0, At::kStart), kAsIs, 'Y', false, "X|Z"},
+        FollowCase{"typed_at_end_move", kOne, TypedAt(0, At::kEnd), kAsIs, 'Y', true, "X|Y'|Z"},
+        FollowCase{"typed_at_end_delete", kOne, TypedAt(0, At::kEnd), kAsIs, 'Y', false, "X|Z"},
+        FollowCase{"typed_at_end_of_the_line_before_move", kOne, TypedAt(-1, At::kEnd), kAsIs, 'Y',
+                   true, "X+ab|Y'|Z"},
+        FollowCase{"user_line_start_move", kTwo, TypedAt(-2, At::kStart), kAsIs, 'Y', true,
+                   "P|ab+Q|X|Y'|Z"},
+        FollowCase{"user_line_inside_delete", kTwo, TypedAt(-2, At::kInside), kAsIs, 'Y', false,
+                   "P|Q<10+ab+Q>10|X|Z"},
+        FollowCase{"user_line_end_move", kTwo, TypedAt(-2, At::kEnd), kAsIs, 'Y', true,
+                   "P|Q+ab|X|Y'|Z"},
+
+        // A character composed by a dead key or an input method.
+        FollowCase{"composed_at_start_move", kOne, ComposedAt(0, At::kStart), kAsIs, 'Y', true,
+                   "X|Y'|Z"},
+        FollowCase{"composed_inside_delete", kOne, ComposedAt(0, At::kInside), kAsIs, 'Y', false,
+                   "X|Z"},
+        FollowCase{"composed_at_end_move", kOne, ComposedAt(0, At::kEnd), kAsIs, 'Y', true,
+                   "X|Y'|Z"},
+        FollowCase{"composed_at_end_delete", kOne, ComposedAt(0, At::kEnd), kAsIs, 'Y', false,
+                   "X|Z"},
+        FollowCase{"composed_at_end_undone_move", kOne, ComposedAt(0, At::kEnd), kUndone, 'Y', true,
+                   "X|Y'|Z"},
+        FollowCase{"composed_at_end_other_moves", kOne, ComposedAt(0, At::kEnd), kAsIs, 'Z', true,
+                   "X|Y+\u00ea|Z'"},
+        FollowCase{"composed_in_user_line_move", kTwo, ComposedAt(-2, At::kEnd), kAsIs, 'Y', true,
+                   "P|Q+\u00ea|X|Y'|Z"},
+        FollowCase{"preedit_waiting_move", kOne, kPreeditAtYsEnd, kAsIs, 'Y', true, "X|Y'|Z"},
+
+        // Several lines pasted: into the area's line, and after the line before it.
+        FollowCase{"pasted_inside_move", kOne, PastedAt(0, At::kInside), kAsIs, 'Y', true,
+                   "X|Y'|p2+Y>10|Z"},
+        FollowCase{"pasted_inside_delete", kOne, PastedAt(0, At::kInside), kAsIs, 'Y', false,
+                   "X|p2+Y>10|Z"},
+        FollowCase{"pasted_before_move", kOne, PastedAt(-1, At::kEnd), kAsIs, 'Y', true,
+                   "X+p1|p2|Y'|Z"},
+
+        // Text dragged with the mouse from one line to another: the lines between, and the
+        // two lines themselves, keep their areas.
+        FollowCase{"dropped_between_move", kOne, kWordDroppedIntoZ, kAsIs, 'Y', true,
+                   "X>7|Y'|Z<10+Zonemap+Z>10"},
+        FollowCase{"dropped_from_move", kOne, kWordDroppedIntoZ, kAsIs, 'X', true,
+                   "X'|Y|Z<10+Zonemap+Z>10"},
+        FollowCase{"dropped_into_move", kOne, kWordDroppedIntoZ, kAsIs, 'Z', true, "X>7|Y|Z'"},
+        FollowCase{"dropped_into_delete", kOne, kWordDroppedIntoZ, kAsIs, 'Z', false, "X>7|Y"},
+        FollowCase{"dropped_undone_move", kOne, kWordDroppedIntoZ, kUndone, 'Z', true, "X|Y|Z'"},
+        FollowCase{"long_drop_from_move", kOne, kTailDroppedOntoY, kAsIs, 'X', true, "X'|X>26+Y|Z"},
+        FollowCase{"long_drop_into_move", kOne, kTailDroppedOntoY, kAsIs, 'Y', true, "X<26|Y'|Z"},
+
+        // The whole text of the line typed over, or deleted and then typed: the same text,
+        // and the same outcome, the line is the user's.
+        FollowCase{"typed_over_move", kOne, kYTypedOver, kAsIs, 'Y', true, "X|q|Z"},
+        FollowCase{"typed_over_delete", kOne, kYTypedOver, kAsIs, 'Y', false, "X|q|Z"},
+        FollowCase{"deleted_then_typed_move", kOne, kYDeletedThenTyped, kAsIs, 'Y', true, "X|q|Z"},
+        FollowCase{"deleted_then_typed_delete", kOne, kYDeletedThenTyped, kAsIs, 'Y', false,
+                   "X|q|Z"},
+        // Two areas' lines joined: the joined line is neither's.
+        FollowCase{"joined_other_moves", kOne, kYJoined, kAsIs, 'X', true, "X+Y|Z"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every program edit is one undo step of its own, and so is each run of the user's typing
@@ -1011,6 +1174,55 @@ TEST_F(Gestures, EachProgramEditIsOneUndoStep) {
   for (qsizetype i = history.size() - 2; i >= 0; --i) {
     QTest::keyClick(code, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(Text(), history[i]) << "redo to " << i;
+  }
+}
+
+// A move taken back in the code editor takes back only the numbers it changed: the rest of
+// the line is still the area's, and the next move rewrites it, also after a redo.
+TEST_F(Gestures, AMoveUndoneInTheEditorKeepsTheLine) {
+  QPlainTextEdit* code = gui::CodeEditorWidget(editor::kCodeEditor);
+  const auto box = [](int x, int y) {
+    return QStringLiteral("ZonemapGadget_AddArea(#AreaGadget,#AreaID,%1,%2,10,10)").arg(x).arg(y);
+  };
+  for (const bool redo : {false, true}) {
+    SCOPED_TRACE(redo ? "redone" : "undone");
+    ShowPicture();
+    Drag(10, 10, 20, 20);
+    Drag(30, 30, 40, 40);
+    Mode(editor::kMoveOption);
+    Drag(35, 35, 36, 37);
+    QTest::keyClick(code, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(Lines().mid(Lines().size() - 2), QStringList({box(10, 10), box(30, 30)}));
+    if (redo) QTest::keyClick(code, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    Drag(35, 35, 36, 37);
+    EXPECT_EQ(Lines().mid(Lines().size() - 2), QStringList({box(10, 10), box(32, 34)}));
+    Mode(editor::kCreateOption);
+  }
+}
+
+// Whatever the area ID and the gadget name hold, a line stays one line: the fields keep a
+// pasted text up to a line or paragraph separator, and a character that the editor would
+// turn into a break is written as U+FFFD.
+TEST_F(Gestures, LinesStayOneLineWhateverTheTextsHold) {
+  QWidget* field = gui::ControlWidget(kAreaIdField);
+  for (const char16_t c : {u'\u2028', u'\u2029', u'\uFDD0', u'\uFDD1'}) {
+    SCOPED_TRACE(int(c));
+    drivers::ShowPicture(state_, WritePicture("grey.bmp"), QString("G") + QChar(c) + "H");
+    QApplication::clipboard()->setText(QString("A") + QChar(c) + "B");
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    const QString id = c == u'\u2028' || c == u'\u2029' ? "A" : "A\uFFFDB";
+    Mode(editor::kCreateOption);
+    Drag(10, 10, 20, 20);
+    EXPECT_EQ(Lines().last(), "ZonemapGadget_AddArea(G\uFFFDH," + id + ",10,10,10,10)");
+    const qsizetype lines = Lines().size();
+    Mode(editor::kMoveOption);
+    Drag(15, 15, 16, 17);
+    EXPECT_EQ(Lines().size(), lines);
+    EXPECT_EQ(Lines().last(), "ZonemapGadget_AddArea(G\uFFFDH," + id + ",11,12,10,10)");
+    Mode(editor::kDeleteOption);
+    Drag(15, 15, 15, 15);
+    EXPECT_EQ(Lines().size(), lines - 1);
   }
 }
 
