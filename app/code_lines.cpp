@@ -1,6 +1,7 @@
 #include "app/code_lines.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -121,11 +122,26 @@ AreaLines* AreaLines::Of(QPlainTextEdit* editor) {
 }
 
 AreaLines::AreaLines(QPlainTextEdit* editor)
-    : QObject(editor), editor_(editor), redoSteps_(editor->document()->availableRedoSteps()) {
+    : QObject(editor),
+      editor_(editor),
+      redoSteps_(editor->document()->availableRedoSteps()),
+      length_(editor->document()->characterCount() - 1) {
+  RememberSelection();
   connect(editor->document(), &QTextDocument::contentsChange, this, &AreaLines::Follow);
+  // Both come after the change of an edit has been reported.
+  connect(editor, &QPlainTextEdit::cursorPositionChanged, this, &AreaLines::RememberSelection);
+  connect(editor, &QPlainTextEdit::selectionChanged, this, &AreaLines::RememberSelection);
+}
+
+void AreaLines::RememberSelection() {
+  const QTextCursor cursor = editor_->textCursor();
+  selectionStart_ = cursor.selectionStart();
+  selectionEnd_ = cursor.selectionEnd();
+  caret_ = cursor.position();
 }
 
 void AreaLines::Append(const QString& line) {
+  Settle();
   CodeEditor_AppendLine(editor_, line);
   areas_.emplace_back();
   Own(areas_.back(), editor_->document()->blockCount() - 1);
@@ -145,7 +161,13 @@ void AreaLines::Remove(int area) {
   areas_.erase(areas_.begin() + area);
 }
 
-int AreaLines::Line(int area) const {
+void AreaLines::Clear() {
+  areas_.clear();
+  replayed_.reset();
+}
+
+int AreaLines::Line(int area) {
+  Settle();
   if (area < 0 || area >= AreaCount()) return -1;
   const Written& written = areas_[std::size_t(area)];
   if (written.Gone()) return -1;
@@ -179,28 +201,107 @@ void AreaLines::Own(Written& written, int index) {
   written.mine.assign(std::size_t(written.text.size()), true);
 }
 
-void AreaLines::Follow(int position, int /*removed*/, int added) {
+void AreaLines::Follow(int position, int removed, int added) {
+  Settle();
+  QTextDocument* document = editor_->document();
+  const int length = document->characterCount() - 1, grown = length - length_;
+  length_ = length;
   // Undo and redo step along the recorded edits: undo adds a redo step, redo takes one
   // away; any new edit drops them all.
-  const int redoSteps = editor_->document()->availableRedoSteps();
+  const int redoSteps = document->availableRedoSteps();
   const bool replayed = redoSteps > redoSteps_ || (redoSteps < redoSteps_ && redoSteps > 0);
   redoSteps_ = redoSteps;
+  if (replayed) {
+    replayed_ = {position, position + added};
+    return;
+  }
+
+  // A drop moves the selection to end at the caret, before or after where it stood. Any
+  // other edit puts what now stands before the caret in place of the selection, or of what
+  // went beside the caret. Qt's span holds whatever the edit touched.
+  UserEdit edit;
+  const int caret = editor_->textCursor().position();
+  const int selected = selectionEnd_ - selectionStart_;
+  if (selected > 0 && grown == 0 && caret - selected > selectionStart_) {
+    edit = {caret - selected, caret, selectionStart_};
+  } else if (selected > 0 && grown == 0 && caret - selected < selectionStart_ &&
+             caret >= selected) {
+    edit = {caret - selected, caret, selectionStart_ + selected};
+  } else {
+    const int from = selected > 0 ? selectionStart_ : std::min(caret_, caret);
+    edit = {from, caret, from};
+  }
+  const int went = edit.to - edit.from - grown;
+  const bool known = edit.from >= position && edit.to <= position + added && went >= 0 &&
+                     went <= removed && edit.gap >= position && edit.gap <= position + added;
+  Reread(position, position + added, known ? &edit : nullptr, caret);
+}
+
+void AreaLines::Settle() {
+  if (!replayed_) return;
+  const auto [from, to] = *replayed_;
+  replayed_.reset();
+  // The caret as the undo or redo left it, before any later edit moved it.
+  Reread(from, to, nullptr, caret_);
+}
+
+void AreaLines::Reread(int from, int to, const UserEdit* edit, int caret) {
   for (Written& written : areas_) {
-    if (!written.Gone() && written.start.position() <= position + added &&
-        written.end.position() >= position)
-      Update(written, replayed);
+    if (!written.Gone() && written.start.position() <= to && written.end.position() >= from)
+      Update(written, edit, caret);
   }
 }
 
 namespace {
 
+// `mine` with `removed` marks from `at` on replaced by `added` ones of the user's.
+std::vector<bool> Splice(const std::vector<bool>& mine, qsizetype at, qsizetype removed,
+                         qsizetype added) {
+  std::vector<bool> result(mine.begin(), mine.begin() + at);
+  result.insert(result.end(), std::size_t(added), false);
+  result.insert(result.end(), mine.begin() + at + removed, mine.end());
+  return result;
+}
+
+// Where `now` differs from `old` only in the order of two pieces between `at` and `at` +
+// `length` (a drag and drop inside the stretch, or its undo): `mine` with the piece that moved
+// made the user's. The trimmed equal characters at either end may belong to the pieces, so a
+// few are tried back. The caret after the moved piece names it, else the shorter one moved.
+std::optional<std::vector<bool>> Moved(const QString& old, const std::vector<bool>& mine,
+                                       const QString& now, qsizetype at, qsizetype length,
+                                       qsizetype suffix, qsizetype caret) {
+  constexpr qsizetype kTried = 8, kLongest = 4096;
+  if (length > kLongest) return std::nullopt;
+  for (qsizetype left = 0; left <= std::min(at, kTried); ++left) {
+    for (qsizetype right = 0; right <= std::min(suffix, kTried); ++right) {
+      const qsizetype from = at - left, span = length + left + right;
+      const QString piece = old.mid(from, span);
+      // `now` holds the tail of `piece` from `split` on, then its head.
+      const qsizetype split = (piece + piece).indexOf(QStringView(now).mid(from, span), 1);
+      if (split <= 0 || split >= span) continue;
+      const qsizetype tail = span - split;
+      const bool tailMoved = caret - from == tail || tail < split;
+      std::vector<bool> result(mine.begin(), mine.begin() + from);
+      if (tailMoved) {
+        result.insert(result.end(), std::size_t(tail), false);
+        result.insert(result.end(), mine.begin() + from, mine.begin() + from + split);
+      } else {
+        result.insert(result.end(), mine.begin() + from + split, mine.begin() + from + span);
+        result.insert(result.end(), std::size_t(split), false);
+      }
+      result.insert(result.end(), mine.begin() + from + span, mine.end());
+      return result;
+    }
+  }
+  return std::nullopt;
+}
+
 // Which characters of `now` are the area's, where `old` (whose characters `mine` marks) is
 // what stood there before an edit. What both share at the start and at the end stayed; what
-// lies between went and came. Where equal characters let the edit stand at several places,
-// the caret decides: a new edit leaves it after what it inserted and where it removed; undo
-// and redo leave it where it was, on the other side.
+// lies between went and came, or moved. Where equal characters let the edit stand at several
+// places, the caret decides.
 std::vector<bool> Align(const QString& old, const std::vector<bool>& mine, const QString& now,
-                        qsizetype caret, bool replayed) {
+                        qsizetype caret) {
   const qsizetype shorter = std::min(old.size(), now.size());
   qsizetype at = 0, suffix = 0;
   while (at < shorter && old[at] == now[at]) ++at;
@@ -210,23 +311,63 @@ std::vector<bool> Align(const QString& old, const std::vector<bool>& mine, const
   if (removed == 0 || added == 0) {
     const QString& text = added ? now : old;
     const qsizetype length = added + removed;
-    const qsizetype start = (added > 0) != replayed ? caret - length : caret;
-    while (at > start && at > 0 && text[at - 1] == text[at - 1 + length]) --at;
+    qsizetype leftmost = at;
+    while (leftmost > 0 && text[leftmost - 1] == text[leftmost - 1 + length]) --leftmost;
+    // An edit leaves the caret after what it inserted and where it removed; undo leaves it
+    // where it stood before the edit it takes back, which may be the other side.
+    const qsizetype after = added > 0 ? caret - length : caret;
+    const qsizetype before = added > 0 ? caret : caret - length;
+    if (after >= leftmost && after <= at) {
+      at = after;
+    } else if (before >= leftmost && before <= at) {
+      at = before;
+    }
+  } else if (removed == added) {
+    if (auto moved = Moved(old, mine, now, at, removed, suffix, caret)) return *moved;
   }
-  std::vector<bool> result(mine.begin(), mine.begin() + at);
-  result.insert(result.end(), std::size_t(added), false);
-  result.insert(result.end(), mine.begin() + at + removed, mine.end());
+  return Splice(mine, at, removed, added);
+}
+
+// The same for an edit whose places are known: the characters of `now` (which begins at
+// `start`) outside what the edit inserted, from `from` to `to`, are those of `old` that stayed,
+// in their order, and those that went stood together at `gap`. Nothing when `now` says
+// otherwise.
+std::optional<std::vector<bool>> Apply(const QString& old, const std::vector<bool>& mine,
+                                       const QString& now, int start, int from, int to, int gap) {
+  const auto inserted = [&](qsizetype i) { return start + i >= from && start + i < to; };
+  qsizetype kept = 0, before = 0;
+  for (qsizetype i = 0; i < now.size(); ++i) {
+    if (inserted(i)) continue;
+    ++kept;
+    if (start + i < gap) ++before;
+  }
+  // Only a stretch that the gap touches can have lost characters.
+  const bool touched = gap >= start && gap <= start + now.size();
+  if (kept > old.size() || (kept < old.size() && !touched)) return std::nullopt;
+  std::vector<bool> result;
+  result.reserve(std::size_t(now.size()));
+  for (qsizetype i = 0, j = 0; i < now.size(); ++i) {
+    if (inserted(i)) {
+      result.push_back(false);
+      continue;
+    }
+    if (j == before) j += old.size() - kept;
+    if (old[j] != now[i]) return std::nullopt;
+    result.push_back(mine[std::size_t(j++)]);
+  }
   return result;
 }
 
 }  // namespace
 
-void AreaLines::Update(Written& written, bool replayed) {
+void AreaLines::Update(Written& written, const UserEdit* edit, int caret) {
   const int from = written.start.position(), to = written.end.position();
   const QString now = to > from ? Between(editor_->document(), from, to) : QString();
-  if (now == written.text) return;
+  std::optional<std::vector<bool>> known;
+  if (edit) known = Apply(written.text, written.mine, now, from, edit->from, edit->to, edit->gap);
+  if (!known && now == written.text) return;
   const std::vector<bool> mine =
-      Align(written.text, written.mine, now, editor_->textCursor().position() - from, replayed);
+      known ? *known : Align(written.text, written.mine, now, caret - from);
   const auto first = std::find(mine.begin(), mine.end(), true);
   if (first == mine.end()) {
     // Gone for good. Its cursors stay until the area goes: a cursor destroyed while Qt

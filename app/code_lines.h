@@ -2,6 +2,8 @@
 // The generated code lines and the code editor's line operations.
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include <QObject>
@@ -49,10 +51,10 @@ class AreaLines : public QObject {
   // later areas move one index down.
   void Remove(int area);
   // Forgets every area; their lines stay as the user's.
-  void Clear() { areas_.clear(); }
+  void Clear();
 
   // The index of area `area`'s line in the editor; -1 when it has none.
-  int Line(int area) const;
+  int Line(int area);
   int AreaCount() const { return int(areas_.size()); }
 
  private:
@@ -70,12 +72,26 @@ class AreaLines : public QObject {
     bool Gone() const { return mine.empty(); }
   };
 
+  // What an edit of the user's did, as the editor's selection before it and its caret after
+  // it tell: the characters from `from` to `to` came, and those that went stood at `gap`
+  // (positions after the edit). A drop removes its selection and inserts it before the caret;
+  // any other edit replaces the selection, or characters beside the caret, with what now
+  // stands before the caret.
+  struct UserEdit {
+    int from = 0, to = 0, gap = 0;
+  };
+
   // Qt reports an edit only as one span around everything it touched (a drop's two places, an
   // input method's whole line); the characters between each area's cursors tell what it did.
   void Follow(int position, int removed, int added);
-  // Reads the area's stretch again after an edit reached it.
-  void Update(Written& written, bool replayed);
-  // Whether area `area` has a character between `from` and `to`.
+  void RememberSelection();
+  // Undo and redo set the caret after the edit was reported, where their last step was; their
+  // span is read again once that caret is known: at the next edit or question.
+  void Settle();
+  // Reads again the stretch of every area that reaches from `from` to `to`.
+  void Reread(int from, int to, const UserEdit* edit, int caret);
+  void Update(Written& written, const UserEdit* edit, int caret);
+  // Whether `written` holds a character of its area between `from` and `to`.
   bool Holds(const Written& written, int from, int to) const;
   // The area's stretch made the whole of editor line `index`, all of it the area's.
   void Own(Written& written, int index);
@@ -83,6 +99,9 @@ class AreaLines : public QObject {
   QPlainTextEdit* editor_;
   std::vector<Written> areas_;
   int redoSteps_ = 0;
+  int length_ = 0;                                         // of the text, before the edit
+  int selectionStart_ = 0, selectionEnd_ = 0, caret_ = 0;  // before the edit
+  std::optional<std::pair<int, int>> replayed_;            // the span of an undo or redo to settle
 };
 
 }  // namespace editor

@@ -11,6 +11,7 @@
 
 #include "app/code_lines.h"
 #include "app/control_numbers.h"
+#include "tests/app/text_edits.h"
 
 namespace {
 
@@ -226,28 +227,6 @@ void Caret(QPlainTextEdit& editor, int position) {
   editor.setTextCursor(cursor);
 }
 
-// What a drag and drop of the text from `from` to `to` (positions before the drag) inside the
-// editor does: one edit that removes it and inserts it at the drop point, the caret after it.
-void Drop(QPlainTextEdit& editor, int from, int to, int at) {
-  QTextCursor source(editor.document());
-  source.setPosition(from);
-  source.setPosition(to, QTextCursor::KeepAnchor);
-  const QString text = source.selectedText();
-  Caret(editor, at);
-  QTextCursor target = editor.textCursor();
-  target.beginEditBlock();
-  source.removeSelectedText();
-  target.insertText(text);
-  target.endEditBlock();
-}
-
-// An input method's event: `preedit` shown at the caret, `commit` inserted there.
-void Compose(QPlainTextEdit& editor, const QString& preedit, const QString& commit) {
-  QInputMethodEvent event(preedit, {});
-  event.setCommitString(commit);
-  QApplication::sendEvent(&editor, &event);
-}
-
 class Follow : public CodeEditor, public ::testing::WithParamInterface<FollowCase> {};
 
 TEST_P(Follow, EachAreaNamesItsOwnLineOrNone) {
@@ -354,7 +333,7 @@ INSTANTIATE_TEST_SUITE_P(
         // One edit of two places, as text dragged within the editor makes: Qt reports one
         // span over both, and the lines between keep their areas.
         FollowCase{"line_dragged_to_the_end",
-                   [](QPlainTextEdit& e) { Drop(e, 2, 5, 8); },
+                   [](QPlainTextEdit& e) { app_test::Drop(&e, 2, 5, 8); },
                    "xx\nzz\nyy",
                    {0, -1, 1}},
         FollowCase{"word_dragged_over_less_than_itself",
@@ -363,20 +342,25 @@ INSTANTIATE_TEST_SUITE_P(
                      editor::AreaLines* lines = editor::AreaLines::Of(&e);
                      lines->Clear();
                      for (const char* line : {"aaaa b", "c", "dd"}) lines->Append(line);
-                     Drop(e, 0, 4, 7);  // "aaaa" to the start of "c"
+                     app_test::Drop(&e, 0, 4, 7);  // "aaaa" to the start of "c"
                    },
                    " b\naaaac\ndd",
                    {0, 1, 2}},
+        // A copy dropped elsewhere while a line is selected: the selection stays.
+        FollowCase{"copy_dropped_while_a_line_is_selected",
+                   [](QPlainTextEdit& e) { app_test::Drop(&e, 3, 5, 8, true); },
+                   "xx\nyy\nzzyy",
+                   {0, 1, 2}},
         FollowCase{"word_dragged_into_another_line",
-                   [](QPlainTextEdit& e) { Drop(e, 0, 1, 7); },
+                   [](QPlainTextEdit& e) { app_test::Drop(&e, 0, 1, 7); },
                    "x\nyy\nzxz",
                    {0, 1, 2}},
         // An input method's text, which Qt reports as a change of the whole line.
         FollowCase{"input_method_text_at_the_end",
                    [](QPlainTextEdit& e) {
                      Caret(e, 5);
-                     Compose(e, "^", "");
-                     Compose(e, "", "\u00ea");
+                     app_test::Compose(&e, "^", "");
+                     app_test::Compose(&e, "", "\u00ea");
                    },
                    "xx\nyy\u00ea\nzz",
                    {0, 1, 2}},
@@ -386,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(
                      cursor.setPosition(3);
                      cursor.setPosition(5, QTextCursor::KeepAnchor);
                      e.setTextCursor(cursor);
-                     Compose(e, "", "y");
+                     app_test::Compose(&e, "", "y");
                    },
                    "xx\ny\nzz",
                    {0, -1, 2}},

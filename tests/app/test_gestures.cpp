@@ -13,6 +13,7 @@
 
 #include "imaging/store.h"
 #include "tests/app/app_test.h"
+#include "tests/app/text_edits.h"
 #include "tests/file_faults.h"
 #include "tests/gui/dialog_driver.h"
 
@@ -923,12 +924,6 @@ void ToPlace(QPlainTextEdit* code, int line, At at) {
     QTest::keyClick(code, Qt::Key_End);
   }
 }
-// An input method's event at the caret: `preedit` shown there, `commit` inserted.
-void Compose(QPlainTextEdit* code, const QString& preedit, const QString& commit) {
-  QInputMethodEvent event(preedit, {});
-  event.setCommitString(commit);
-  QApplication::sendEvent(code, &event);
-}
 // Edits at a place in the line `offset` lines after Y's.
 auto TypedAt(int offset, At at) {
   return [=](QPlainTextEdit* code, int line) {
@@ -941,14 +936,14 @@ auto TypedAt(int offset, At at) {
 auto ComposedAt(int offset, At at) {
   return [=](QPlainTextEdit* code, int line) {
     ToPlace(code, line + offset, at);
-    Compose(code, "^", "");
-    Compose(code, "", "\u00ea");
+    app_test::Compose(code, "^", "");
+    app_test::Compose(code, "", "\u00ea");
   };
 }
 // The "^" still waiting for its letter when the gesture comes.
 const auto kPreeditAtYsEnd = [](QPlainTextEdit* code, int line) {
   ToPlace(code, line, At::kEnd);
-  Compose(code, "^", "");
+  app_test::Compose(code, "^", "");
 };
 auto PastedAt(int offset, At at) {
   return [=](QPlainTextEdit* code, int line) {
@@ -973,24 +968,12 @@ const auto kYDeletedThenTyped = [](QPlainTextEdit* code, int line) {
   Keys(code, {Qt::Key_Delete});
   Type(code, "q");
 };
-// What a drag and drop with the mouse inside the editor does: one edit that removes the
-// characters from `from` to `to` and inserts them at `at` (positions before it), the caret
-// after them. Positions are given as line and column.
+// A drag and drop from `from` to `to` (columns and lines) to `at`.
 void Drop(QPlainTextEdit* code, QPoint from, QPoint to, QPoint at) {
   const auto position = [code](QPoint p) {
     return code->document()->findBlockByNumber(p.y()).position() + p.x();
   };
-  QTextCursor source(code->document());
-  source.setPosition(position(from));
-  source.setPosition(position(to), QTextCursor::KeepAnchor);
-  const QString text = source.selectedText();
-  QTextCursor target(code->document());
-  target.setPosition(position(at));
-  code->setTextCursor(target);
-  target.beginEditBlock();
-  source.removeSelectedText();
-  target.insertText(text);
-  target.endEditBlock();
+  app_test::Drop(code, position(from), position(to), position(at));
 }
 // "Zonemap" from the start of X's line into Z's line, after its tenth character.
 const auto kWordDroppedIntoZ = [](QPlainTextEdit* code, int line) {
