@@ -16,8 +16,9 @@ namespace {
 constexpr std::size_t kSignatureSize = 8;
 // Wider rows than this are refused by libpng itself, before it sizes its row buffers.
 constexpr png_uint_32 kMaxWidth = 1u << 20;
-// Ancillary chunks are skipped unread, but libpng still bounds what it would allocate for one.
-constexpr png_alloc_size_t kMaxChunkSize = 8u << 20;
+// libpng refuses any chunk but the pixel data that is longer than this, also one it would skip
+// unread: as long as all the metadata may be.
+constexpr png_alloc_size_t kMaxChunkSize = kMaxHeaderBytes;
 // Deflate turns one byte into at most 1032 (a 258-byte match in two one-bit codes).
 constexpr std::uint64_t kMaxInflateRatio = 1032;
 
