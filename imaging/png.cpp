@@ -52,9 +52,12 @@ bool PlausibleSize(png_structp png, png_infop info, const Input& file, std::uint
     const Bytes header = file.Get(position, 8);
     if (header.size() < 8 || std::memcmp(header.data() + 4, "IDAT", 4) != 0) return false;
     const std::uint64_t length = BigEndian32(header.data());
-    const std::uint64_t available = file.size() - position - 8;
-    total += std::min(length, available);
-    if (length + 4 > available) break;
+    // A chunk that the file's end cuts short counts with the bytes it has.
+    if (!file.Holds(position + 8 + length + 4)) {
+      total += std::min(length, file.size() - position - 8);
+      break;
+    }
+    total += length;
     position += length + 12;
   }
   return total >= needed;

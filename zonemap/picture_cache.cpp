@@ -13,14 +13,10 @@ constexpr std::size_t kMaxRects = 256;
 
 }  // namespace
 
-std::optional<FileIdentity> Identify(const std::string& path) {
-  return imaging::Identify(path.c_str());
-}
-
-void PictureCache::Keep(const imaging::Picture& picture, const FileVersion& version) {
+void PictureCache::Keep(const imaging::Picture& picture, FileVersion version) {
   Forget();
   if (!picture.pixels || !untinted_.Reserve(picture.width, picture.height)) return;
-  version_ = version;
+  version_ = std::move(version);
   shown_.emplace();
 }
 
@@ -30,26 +26,9 @@ void PictureCache::Forget() {
   shown_.reset();
 }
 
-bool PictureCache::Matches(const FileIdentity& identity, const imaging::Picture& shown) const {
-  return Fits(shown) && version_.identity == identity;
-}
-
-bool PictureCache::Fits(const imaging::Picture& shown) const {
+bool PictureCache::Holds(const imaging::Picture& shown) const {
   return untinted_.reserved() && untinted_.width() == shown.width &&
          untinted_.height() == shown.height;
-}
-
-bool PictureCache::ReadFileAndCompareHash(const std::string& path) {
-  if (version_.recentHash == 0) return true;
-  // Hashed a piece at a time: the file is not held beside the picture.
-  bool recent = true;
-  const std::optional<FileVersion> now = imaging::ReadAndHashFile(path.c_str(), &recent);
-  if (!now || !(now->identity == version_.identity) || now->recentHash != version_.recentHash) {
-    return false;
-  }
-  // Read clearly after its last change: the identity tells from now on.
-  if (!recent) version_.recentHash = 0;
-  return true;
 }
 
 void PictureCache::Note(const QRect& rect) {
@@ -69,7 +48,7 @@ std::vector<QRect> PictureCache::Tint(imaging::Picture& shown,
 std::vector<QRect> PictureCache::Tint(imaging::Picture& shown,
                                       const std::vector<const ZonemapArea*>& areas, int amount,
                                       const QRect& clip) {
-  if (!Fits(shown)) return TintAreas(shown, areas, amount, clip);
+  if (!Holds(shown)) return TintAreas(shown, areas, amount, clip);
   for (const ZonemapArea* a : areas) untinted_.AdviseHugePages(AreaRect(*a, shown) & clip);
   return TintAreas(shown, areas, amount, clip,
                    [&](int y, int from, int to) { untinted_.Save(shown, y, from, to); });

@@ -49,11 +49,12 @@ void RestoreTinted(const PictureCache& cache, imaging::Picture& shown, const QRe
   for (const QRect& overlap : overlaps) cache.RestoreRect(shown, overlap);
 }
 
-// Brings the shown picture from its one pass to the pass over the gadget's areas of `id`;
-// false, having changed nothing, when the picture is not known well enough for that.
+// Brings the shown picture, whose file was found unchanged, from its one pass to the pass over
+// the gadget's areas of `id`; false, having changed nothing, when the picture is not known
+// well enough for that.
 bool Update(ZonemapControl& record, std::int32_t id) {
-  imaging::Picture* shown = CachedPicture(record);
-  if (!shown || !record.cache.Shown()) return false;
+  if (!record.cache.Shown()) return false;
+  imaging::Picture* shown = imaging::GetPicture(record.image);
   // The control's tint never changes after creation, so both passes tint by the same amount.
   const TintPass& before = *record.cache.Shown();
   TintPass after;
@@ -89,8 +90,9 @@ bool Update(ZonemapControl& record, std::int32_t id) {
 int ZonemapGadget_ResetAndHighlight(int gadget, std::int32_t id) {
   ZonemapControl* record = zonemap::Record(gadget);
   if (!record) return 0;
-  if (!zonemap::Update(*record, id)) {
-    ZonemapGadget_ResetImage(gadget);
+  const imaging::VersionMatch look = zonemap::LookAtFile(*record);
+  if (!imaging::Unchanged(look) || !zonemap::Update(*record, id)) {
+    zonemap::ResetPicture(*record, look);
     ZonemapGadget_Highlight(gadget, id);
   }
   return 1;

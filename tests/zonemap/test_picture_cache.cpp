@@ -285,9 +285,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Same size, same inode, new content, and an identity that did not move.
         FileChange{"rewritten_within_one_timestamp_step",
                    [](const QTemporaryDir& dir, const std::string& file) {
-                     const std::optional<imaging::FileIdentity> before = zonemap::Identify(file);
+                     const std::optional<imaging::FileIdentity> before =
+                         imaging::Identify(file.c_str());
                      WritePicture(dir, "a.bmp", 40, 30, QColor(200, 100, 50));
-                     ASSERT_EQ(zonemap::Identify(file), before);
+                     ASSERT_EQ(imaging::Identify(file.c_str()), before);
                    },
                    0xC86432u, /*keepTimestamps=*/true},
         // The control shows no picture until the file comes back.
@@ -381,7 +382,7 @@ class FileChecks : public PictureReuse {
   }
   // Sets the clock `seconds` after the file's last change.
   static void ClockAfterChange(const std::string& file, int seconds) {
-    const std::optional<imaging::FileIdentity> identity = zonemap::Identify(file);
+    const std::optional<imaging::FileIdentity> identity = imaging::Identify(file.c_str());
     ASSERT_TRUE(identity);
     fake_now = identity->changed;
     fake_now.tv_sec += seconds;

@@ -6,7 +6,6 @@
 #include "zonemap/internal/boundary.h"
 
 #include <optional>
-#include <string>
 #include <vector>
 
 #include <QRect>
@@ -18,12 +17,7 @@
 
 namespace zonemap {
 
-using imaging::FileIdentity;
 using imaging::FileVersion;
-
-// The identity of a regular file through a newly opened descriptor, or nothing when it
-// cannot be found.
-std::optional<FileIdentity> Identify(const std::string& path);
 
 // One highlight pass: the areas it tinted, each pixel inside them once, by the control's tint.
 struct TintPass {
@@ -34,15 +28,13 @@ class PictureCache {
  public:
   // Starts keeping the untinted pixels of `picture`, decoded from this file version and not
   // tinted yet. Keeps nothing when there is no address space for them.
-  void Keep(const imaging::Picture& picture, const FileVersion& version);
+  void Keep(const imaging::Picture& picture, FileVersion version);
   void Forget();
 
-  // True when the cache holds the untinted picture of this file version, of the shown size.
-  bool Matches(const FileIdentity& identity, const imaging::Picture& shown) const;
-  // For a copy read soon after its file changed, when a further change might not have moved
-  // the identity: reads and hashes the file at `path` and tells whether it still holds the
-  // same bytes. True at once, reading nothing, for any other copy.
-  bool ReadFileAndCompareHash(const std::string& path);
+  // True when the cache holds the untinted pixels of a picture of the shown size.
+  bool Holds(const imaging::Picture& shown) const;
+  // The file version the kept pixels were decoded from, which a look at the file updates.
+  FileVersion& version() { return version_; }
 
   // Tints the areas in the shown picture as TintAreas does, saving the untinted pixels first
   // while a picture is kept.
@@ -66,8 +58,6 @@ class PictureCache {
 
  private:
   void Note(const QRect& rect);
-  // Whether the backup has room for the untinted pixels of `shown`.
-  bool Fits(const imaging::Picture& shown) const;
 
   TintBackup untinted_;
   FileVersion version_;
