@@ -17,18 +17,24 @@ void PictureCache::Keep(const imaging::Picture& picture, FileVersion version) {
   Forget();
   if (!picture.pixels || !untinted_.Reserve(picture.width, picture.height)) return;
   version_ = std::move(version);
-  shown_.emplace();
+  Show({});
 }
 
 void PictureCache::Forget() {
   untinted_.Release();
   tinted_.clear();
-  shown_.reset();
+  shown_ = ShownTint::kUnknown;
+  shownAreas_.clear();
 }
 
 bool PictureCache::Holds(const imaging::Picture& shown) const {
   return untinted_.reserved() && untinted_.width() == shown.width &&
          untinted_.height() == shown.height;
+}
+
+void PictureCache::Show(std::vector<ZonemapArea> areas) {
+  shown_ = areas.empty() ? ShownTint::kNothing : ShownTint::kOnePass;
+  shownAreas_ = std::move(areas);
 }
 
 void PictureCache::Note(const QRect& rect) {
@@ -54,15 +60,16 @@ std::vector<QRect> PictureCache::Tint(imaging::Picture& shown,
                    [&](int y, int from, int to) { untinted_.Save(shown, y, from, to); });
 }
 
-void PictureCache::Tinted(const std::vector<QRect>& rects, TintPass pass) {
+void PictureCache::Tinted(const std::vector<QRect>& rects, std::vector<ZonemapArea> areas) {
   if (!untinted_.reserved()) return;
   for (const QRect& rect : rects) Note(rect);
+  if (areas.empty()) return;  // tinted nothing
   // A pass over pixels that an earlier one already tinted tints them twice.
-  if (pass.areas.empty()) return;
-  if (shown_ && shown_->areas.empty()) {
-    shown_ = std::move(pass);
+  if (shown_ == ShownTint::kNothing) {
+    Show(std::move(areas));
   } else {
-    shown_.reset();
+    shown_ = ShownTint::kUnknown;
+    shownAreas_.clear();
   }
 }
 
@@ -70,7 +77,7 @@ std::vector<QRect> PictureCache::Restore(imaging::Picture& shown) {
   std::vector<QRect> restored;
   restored.swap(tinted_);
   untinted_.RestoreAll(shown);
-  shown_.emplace();
+  Show({});
   return restored;
 }
 
@@ -78,11 +85,11 @@ void PictureCache::RestoreRect(imaging::Picture& shown, const QRect& rect) const
   untinted_.Restore(shown, rect);
 }
 
-void PictureCache::Replace(const std::vector<QRect>& rects, TintPass pass) {
+void PictureCache::Replace(const std::vector<QRect>& rects, std::vector<ZonemapArea> areas) {
   if (!untinted_.reserved()) return;
   tinted_.clear();
   for (const QRect& rect : rects) Note(rect);
-  shown_ = std::move(pass);
+  Show(std::move(areas));
 }
 
 }  // namespace zonemap

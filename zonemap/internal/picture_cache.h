@@ -5,7 +5,6 @@
 
 #include "zonemap/internal/boundary.h"
 
-#include <optional>
 #include <vector>
 
 #include <QRect>
@@ -19,9 +18,11 @@ namespace zonemap {
 
 using imaging::FileVersion;
 
-// One highlight pass: the areas it tinted, each pixel inside them once, by the control's tint.
-struct TintPass {
-  std::vector<ZonemapArea> areas;
+// What the shown picture holds beyond the untinted one.
+enum class ShownTint {
+  kNothing,  // nothing tinted since the last restore
+  kOnePass,  // one highlight pass over shownAreas(), each pixel inside them once
+  kUnknown,  // passes stacked on each other, or no untinted pixels kept
 };
 
 class PictureCache {
@@ -42,27 +43,30 @@ class PictureCache {
                           int amount);
   std::vector<QRect> Tint(imaging::Picture& shown, const std::vector<const ZonemapArea*>& areas,
                           int amount, const QRect& clip);
-  // Notes a highlight pass over the shown picture and the rectangles it wrote.
-  void Tinted(const std::vector<QRect>& rects, TintPass pass);
+  // Notes a highlight pass over `areas` and the rectangles it wrote.
+  void Tinted(const std::vector<QRect>& rects, std::vector<ZonemapArea> areas);
   // Copies the untinted pixels back over everything tinted since the last restore and returns
   // the rectangles tinted.
   std::vector<QRect> Restore(imaging::Picture& shown);
   // Copies the untinted pixels back over one rectangle, which must lie inside the picture.
   void RestoreRect(imaging::Picture& shown, const QRect& rect) const;
-  // Takes the shown picture as untinted but for `pass`, whose pixels lie inside `rects`.
-  void Replace(const std::vector<QRect>& rects, TintPass pass);
+  // Takes the shown picture as untinted but for one pass over `areas`, whose pixels lie
+  // inside `rects`.
+  void Replace(const std::vector<QRect>& rects, std::vector<ZonemapArea> areas);
 
-  // What the shown picture holds beyond the untinted one: the one pass since the last
-  // restore (no areas when none); nothing when passes were stacked or no copy is kept.
-  const TintPass* Shown() const { return shown_ ? &*shown_ : nullptr; }
+  ShownTint shown() const { return shown_; }
+  // The areas of the one pass shown; none unless shown() is kOnePass.
+  const std::vector<ZonemapArea>& shownAreas() const { return shownAreas_; }
 
  private:
   void Note(const QRect& rect);
+  void Show(std::vector<ZonemapArea> areas);
 
   TintBackup untinted_;
   FileVersion version_;
   std::vector<QRect> tinted_;
-  std::optional<TintPass> shown_;
+  ShownTint shown_ = ShownTint::kUnknown;
+  std::vector<ZonemapArea> shownAreas_;
 };
 
 }  // namespace zonemap
