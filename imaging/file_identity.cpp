@@ -15,7 +15,7 @@ namespace imaging {
 namespace {
 
 // The one pause before a file that changed under its reader is decoded again: time for a
-// program saving it in pieces to finish, short enough to pass unnoticed.
+// program saving it in pieces to finish.
 constexpr long kPauseNs = 100'000'000;
 // Bytes read again at a time to compare them.
 constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
@@ -106,8 +106,8 @@ bool LengthFits(const BytesRead& read, off_t length, off_t size) {
 // with `began` set to the moment the reading began; nothing otherwise.
 std::optional<struct stat> ReadAgainAndCompare(int fd, const BytesRead& read, off_t size,
                                                timespec* began) {
-  struct stat before {
-  }, after{};
+  struct stat before {};
+  struct stat after {};
   if (::fstat(fd, &before) != 0 || !LengthFits(read, before.st_size, size)) return std::nullopt;
   *began = WallNow();
   if (!SameBytes(fd, read) || ::fstat(fd, &after) != 0 || !LengthFits(read, after.st_size, size)) {

@@ -16,9 +16,9 @@ namespace imaging {
 inline constexpr std::size_t kMaxGetBytes = std::size_t{256} << 10;
 
 // Reads the file open as `fd` up to `size` bytes, the size its identity was taken with, and
-// notes in `read` what the decoders read (hashed where `hash` is true) and what they learnt
-// of the file's length. A file found shorter counts as changed, and from then on, or after a
-// failed read, nothing more is read.
+// notes in `read` what the decoders learnt of the file's length and, where `hash` is true,
+// the ranges they read with their hash. A file found shorter counts as changed, and from then
+// on, or after a failed read, nothing more is read.
 class FileReader {
  public:
   FileReader(int fd, std::uint64_t size, bool hash, BytesRead& read);
