@@ -156,7 +156,9 @@ TEST(PngMetadata, UpTo16MegabytesIsSkipped) {
     std::optional<Picture> picture;
     EXPECT_EQ(fixtures::OutputDuring([&] { picture = imaging::DecodePicture(file); }), "");
     ASSERT_EQ(picture.has_value(), c.picture);
-    if (picture) EXPECT_TRUE(fixtures::SamePixels(*picture, *expected));
+    if (picture) {
+      EXPECT_TRUE(fixtures::SamePixels(*picture, *expected));
+    }
   }
 }
 
