@@ -451,6 +451,29 @@ TEST_F(FileChecks, ARewriteThatLeavesTimestampsIsSeenByItsBytes) {
   }
 }
 
+// A gesture looks at its file once, also where the pass shown is not known and the picture is
+// restored and tinted whole: a version read just after its last change costs one reading of
+// what its decoders read, here the whole small file.
+TEST_F(FileChecks, AGestureLooksAtTheFileOnce) {
+  oneStep_ = true;
+  for (const bool stacked : {false, true}) {
+    SCOPED_TRACE(stacked ? "passes stacked" : "one pass shown");
+    const std::string file = WritePicture(dir_, "looked.bmp", 200, 150);
+    ClockAfterChange(file, 0);
+    Show(file);
+    if (stacked) ZonemapGadget_Highlight(kGadget, kId);
+    file_faults::Watch(file);
+    zonemap::Areas().front().x += 7;
+    Redraw();
+    EXPECT_EQ(file_faults::BytesRead(),
+              std::uint64_t(QFileInfo(QString::fromStdString(file)).size()));
+    ExpectShown(file);
+    ZonemapGadget_Free(kGadget);
+    ZonemapGadget_ClearAreas();
+    file_faults::Clear();
+  }
+}
+
 // stat() on the path answers with attributes cached before the file changed, while opening
 // it and fstat() see the new file: the next gesture shows the new picture.
 TEST_F(FileChecks, AttributesCachedForThePathDoNotHideAChange) {
