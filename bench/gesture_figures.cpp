@@ -1,13 +1,22 @@
 // Gesture latency: from handing the release to the event handling to the picture control
 // holding the new picture with the changed region repainted.
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <QFile>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "app/control_numbers.h"
 #include "bench/figures.h"
 #include "bench/offscreen_editor.h"
+#include "bench/processes.h"
 #include "gui/gui.h"
+#include "imaging/file_identity.h"
+#include "zonemap/internal/control.h"
 
 namespace bench {
 namespace {
@@ -218,6 +227,90 @@ void DragOutline(OffscreenEditor& editor, TestPictures& pictures, Report& report
               pixels > 0 ? bench::Met(median <= 1) : "NO (the moves painted no outline)"});
 }
 
+// Writes the whole file in place, as most programs save: truncated, then written.
+bool Rewrite(const std::string& path, const QByteArray& bytes) {
+  QFile file(QString::fromStdString(path));
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// Another program that appends a byte to the file every 5 ms, as a download or a log-like
+// writer does: a child process, until it is killed. It calls nothing but the system.
+pid_t StartAppending(const std::string& path) {
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  const timespec pause{0, 5'000'000};
+  while (fd >= 0 && ::write(fd, "", 1) == 1) ::nanosleep(&pause, nullptr);
+  ::_exit(1);
+}
+
+// The wall clock of the reading code a day ahead: every file changed long ago.
+timespec DayLater() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  now.tv_sec += 24 * 3600;
+  return now;
+}
+
+// The create gesture right after its picture file changed, so that it reads the file again:
+// after a rewrite long enough ago for the file's identity to tell (the clock moved a day
+// on), right after a rewrite (the bytes read are read again and compared), and while another
+// program appends to the file (its identity changes during every reading).
+void ChangingFile(OffscreenEditor& editor, TestPictures& pictures, Report& report) {
+  Section("Gestures on a 24 MP JPEG whose file changes (reuse on): release to repaint");
+  const TestPicture* picture = pictures.Get(Format::Jpeg, kWidth, kHeight);
+  if (!picture) return Detail("the picture could not be written");
+  QFile original(QString::fromStdString(picture->path));
+  if (!original.open(QIODevice::ReadOnly)) return Detail("the picture could not be read");
+  const QByteArray bytes = original.readAll();
+  const std::string path = picture->path + ".changing.jpg";
+  if (!Rewrite(path, bytes) || !editor.Load(path, true)) {
+    return Detail("the picture did not load");
+  }
+  enum Change { kLongAgo, kJustNow, kAppended };
+  const char* const names[] = {"after one rewrite ", "right after a rewrite", "while appended to"};
+  Samples samples[3];
+  bool countKept = true, shown = true;
+  for (int round = 0; round < 3; ++round) {
+    for (const Change change : {kLongAgo, kJustNow, kAppended}) {
+      imaging::SetWallClockForTests(change == kLongAgo ? DayLater : nullptr);
+      const pid_t appender = change == kAppended ? StartAppending(path) : -1;
+      for (int rep = 0; rep < 4; ++rep) {
+        if (change != kAppended && !Rewrite(path, bytes)) return Detail("could not rewrite");
+        const std::size_t before = editor.AreaCount();
+        editor.Mode(editor::kCreateOption);
+        editor.Press(kSmallBox.from);
+        samples[change].Add(editor.TimedRelease(kSmallBox.to));
+        shown = shown && imaging::IsPicture(zonemap::Record(editor::kPictureControl)->image);
+        editor.Mode(editor::kDeleteOption);
+        editor.Drag(kSmallBox.inside, kSmallBox.inside);
+        countKept = countKept && editor.AreaCount() == before;
+      }
+      if (appender > 0) Kill(appender);
+    }
+  }
+  imaging::SetWallClockForTests(nullptr);
+  editor.Mode(editor::kCreateOption);
+  for (const Change change : {kLongAgo, kJustNow, kAppended})
+    Detail(std::string(names[change]) + ": create " + Summary(samples[change]));
+  Rewrite(path, bytes);
+  std::remove(path.c_str());
+
+  const double baseline = samples[kLongAgo].Wall();
+  for (const Change change : {kJustNow, kAppended}) {
+    const double ratio = samples[change].Wall() / baseline;
+    report.Add({std::string("create box on 24 MP JPEG ") +
+                    (change == kJustNow ? "right after its file was rewritten"
+                                        : "while its file is appended to every 5 ms"),
+                WithCpu(samples[change]),
+                "the same after one rewrite " + WithCpu(samples[kLongAgo]), Fixed(ratio, 2) + "x",
+                "≤ 3x",
+                !shown       ? "NO (a gesture showed no picture)"
+                : !countKept ? "NO (a gesture did not add or remove its area)"
+                             : bench::Met(ratio <= 3)});
+  }
+}
+
 }  // namespace
 
 void GestureFigures(TestPictures& pictures, Report& report) {
@@ -230,6 +323,7 @@ void GestureFigures(TestPictures& pictures, Report& report) {
   Scaling(editor, pictures, report);
   WholePicture(editor, pictures, report);
   DragOutline(editor, pictures, report);
+  ChangingFile(editor, pictures, report);
 }
 
 }  // namespace bench

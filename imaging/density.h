@@ -12,9 +12,14 @@ namespace imaging {
 inline constexpr std::uint64_t kFreePixels = std::uint64_t{1} << 24;
 inline constexpr std::uint64_t kMaxPixelsPerByte = 4096;
 
+// The bytes a file must hold at least for `pixels` (or samples) to be plausible.
+inline constexpr std::uint64_t MinimumFileBytes(std::uint64_t pixels) {
+  return pixels <= kFreePixels ? 0 : pixels / kMaxPixelsPerByte;
+}
+
 // False when `pixels` (or samples) are more than a file of `fileSize` bytes can hold.
 inline constexpr bool PlausibleDensity(std::uint64_t pixels, std::size_t fileSize) {
-  return pixels <= kFreePixels || pixels / kMaxPixelsPerByte <= fileSize;
+  return MinimumFileBytes(pixels) <= fileSize;
 }
 
 }  // namespace imaging

@@ -14,12 +14,10 @@
 namespace imaging {
 namespace {
 
-// Reads of the same file before giving up on one that keeps changing, and the pause before the
-// second. Each pause doubles the one before, so that a program still writing the file has
-// 127 ms in all to finish; the pauses come only where a file changed under its reader.
-constexpr int kAttempts = 8;
-constexpr long kFirstPauseNs = 1'000'000;
-// Bytes hashed at a time.
+// The one pause before a file that changed under its reader is decoded again: time for a
+// program saving it in pieces to finish.
+constexpr long kPauseNs = 100'000'000;
+// Bytes read again at a time to compare them.
 constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
 // How far a file's last change must lie before the moment its reading began for its
 // identity alone to tell it: more than the coarsest step of file timestamps.
@@ -76,23 +74,46 @@ bool ChangedRecently(const struct stat& st, timespec readFrom) {
   return st.st_ctim.tv_sec >= readFrom.tv_sec - kTimestampStepSeconds;  // or in the future
 }
 
-// Hashes the file's first `size` bytes; kChanged when it is shorter or longer.
-Reading HashPieces(int fd, std::uint64_t size, ContentHasher& hasher) {
+// Reads the ranges of `read` again through `fd` a piece at a time: whether they still hold the
+// bytes hashed.
+bool SameBytes(int fd, const BytesRead& read) {
   const std::unique_ptr<std::uint8_t[]> piece(new (std::nothrow) std::uint8_t[kPieceBytes]);
-  if (!piece) return Reading::kFailed;
-  for (std::uint64_t done = 0;;) {
-    const std::size_t want =
-        done < size ? std::size_t(std::min<std::uint64_t>(kPieceBytes, size - done)) : 1;
-    ssize_t n;
-    do {
-      n = ::pread(fd, piece.get(), want, off_t(done));
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) return Reading::kFailed;
-    if (done == size) return n == 0 ? Reading::kDone : Reading::kChanged;
-    if (n == 0) return Reading::kChanged;
-    hasher.Add({piece.get(), std::size_t(n)});
-    done += std::uint64_t(n);
+  if (!piece) return false;
+  ContentHasher again;
+  for (const BytesRead::Range& range : read.ranges) {
+    for (std::uint64_t done = 0; done < range.length;) {
+      const auto want = std::size_t(std::min<std::uint64_t>(kPieceBytes, range.length - done));
+      ssize_t n;
+      do {
+        n = ::pread(fd, piece.get(), want, off_t(range.offset + done));
+      } while (n < 0 && errno == EINTR);
+      if (n <= 0) return false;
+      again.Add({piece.get(), std::size_t(n)});
+      done += std::uint64_t(n);
+    }
   }
+  return again.Value() == read.hash;
+}
+
+// Whether a file of `length` bytes may be read as one of `size` bytes was, as far as its
+// length goes.
+bool LengthFits(const BytesRead& read, off_t length, off_t size) {
+  return std::uint64_t(length) >= read.least && (!read.length || length == size);
+}
+
+// Reads again what the decoders read of a version of `size` bytes, between two looks at the
+// identity. The identity after, when the bytes still hold and the length fits at both looks,
+// with `began` set to the moment the reading began; nothing otherwise.
+std::optional<struct stat> ReadAgainAndCompare(int fd, const BytesRead& read, off_t size,
+                                               timespec* began) {
+  struct stat before {};
+  struct stat after {};
+  if (::fstat(fd, &before) != 0 || !LengthFits(read, before.st_size, size)) return std::nullopt;
+  *began = WallNow();
+  if (!SameBytes(fd, read) || ::fstat(fd, &after) != 0 || !LengthFits(read, after.st_size, size)) {
+    return std::nullopt;
+  }
+  return after;
 }
 
 }  // namespace
@@ -128,11 +149,11 @@ std::uint64_t ContentHasher::Value() const {
   return (std::uint64_t(crc_) << 32 | adler_) | 1;
 }
 
-std::optional<FileIdentity> ReadOneVersion(const char* path, const ReadFile& read) {
+std::optional<FileVersion> ReadOneVersion(const char* path, const ReadFile& read, int readings) {
   const FileDescriptor file = OpenForReading(path);
   if (file.get() < 0) return std::nullopt;
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    if (attempt > 0) Pause(kFirstPauseNs << (attempt - 1));
+  bool paused = false;
+  for (int used = 0; used < readings;) {
     struct stat before {};
     if (::fstat(file.get(), &before) != 0 || !S_ISREG(before.st_mode) || before.st_size < 0) {
       return std::nullopt;
@@ -140,28 +161,56 @@ std::optional<FileIdentity> ReadOneVersion(const char* path, const ReadFile& rea
     // Before the first byte is read: a change within a timestamp step of this moment may
     // land behind the reading and leave both the timestamps and the bytes read as they were.
     const bool recent = ChangedRecently(before, WallNow());
-    const Reading reading = read(file.get(), std::uint64_t(before.st_size), recent);
+    FileVersion version{IdentityOf(before), recent, {}};
+    const Reading reading = read(file.get(), std::uint64_t(before.st_size), recent, version.read);
+    ++used;
     struct stat after {};
     if (reading == Reading::kFailed || ::fstat(file.get(), &after) != 0) return std::nullopt;
-    if (reading == Reading::kDone && IdentityOf(after) == IdentityOf(before)) {
-      return IdentityOf(before);
+    const bool stood = reading == Reading::kDone && IdentityOf(after) == version.identity;
+    if (stood && !recent) return version;
+    // Compared also where the decoders gave no picture: a reading half of one version and
+    // half of the next often gives none. Only a reading that found every byte it asked for
+    // can stand, and only where the bytes were hashed.
+    if (used < readings && recent && reading == Reading::kDone &&
+        LengthFits(version.read, after.st_size, before.st_size)) {
+      ++used;
+      timespec began{};
+      if (const std::optional<struct stat> now =
+              ReadAgainAndCompare(file.get(), version.read, before.st_size, &began)) {
+        version.identity = IdentityOf(*now);
+        version.recent = ChangedRecently(*now, began);
+        return version;
+      }
+      if (used == readings) return std::nullopt;
+    } else if (used == readings) {
+      // Decoded last and unchanged meanwhile: the next look compares its bytes.
+      return stood ? std::optional(std::move(version)) : std::nullopt;
+    }
+    if (!paused) {
+      Pause(kPauseNs);
+      paused = true;
     }
   }
   return std::nullopt;
 }
 
-std::optional<FileVersion> ReadAndHashFile(const char* path, bool* recent) {
-  ContentHasher hasher;
-  bool changedRecently = true;
-  const std::optional<FileIdentity> identity =
-      ReadOneVersion(path, [&](int fd, std::uint64_t size, bool isRecent) {
-        hasher = ContentHasher();
-        changedRecently = isRecent;
-        return HashPieces(fd, size, hasher);
-      });
-  if (!identity) return std::nullopt;
-  *recent = changedRecently;
-  return FileVersion{*identity, hasher.Value()};
+VersionMatch MatchFileVersion(const char* path, FileVersion& version) {
+  const FileDescriptor file = OpenForReading(path);
+  struct stat before {};
+  if (file.get() < 0 || ::fstat(file.get(), &before) != 0 || !S_ISREG(before.st_mode) ||
+      !(IdentityOf(before) == version.identity)) {
+    return VersionMatch::kChanged;
+  }
+  if (!version.recent) return VersionMatch::kSameIdentity;
+  const timespec began = WallNow();
+  struct stat after {};
+  if (!SameBytes(file.get(), version.read) || ::fstat(file.get(), &after) != 0 ||
+      !(IdentityOf(after) == version.identity)) {
+    return VersionMatch::kChangedBytes;
+  }
+  // Read clearly after its last change: the identity tells from now on.
+  version.recent = ChangedRecently(before, began);
+  return VersionMatch::kSameBytes;
 }
 
 }  // namespace imaging

@@ -20,8 +20,8 @@ ssize_t ReadAt(int fd, void* out, std::size_t count, std::uint64_t offset) {
 
 }  // namespace
 
-FileReader::FileReader(int fd, std::uint64_t size, bool record)
-    : fd_(fd), size_(size), record_(record) {}
+FileReader::FileReader(int fd, std::uint64_t size, bool hash, BytesRead& read)
+    : fd_(fd), size_(size), hash_(hash), read_(read) {}
 
 bool FileReader::Allocate() {
   if (block_) return true;
@@ -43,12 +43,14 @@ bool FileReader::Fill(std::uint64_t offset, std::uint8_t* out, std::size_t count
     }
     done += std::size_t(n);
   }
-  if (record_) {
-    read_.Add({out, count});
-    if (!ranges_.empty() && ranges_.back().offset + ranges_.back().length == offset) {
-      ranges_.back().length += count;
+  if (hash_) {
+    hasher_.Add({out, count});
+    read_.hash = hasher_.Value();
+    std::vector<BytesRead::Range>& ranges = read_.ranges;
+    if (!ranges.empty() && ranges.back().offset + ranges.back().length == offset) {
+      ranges.back().length += count;
     } else {
-      ranges_.push_back({offset, count});
+      ranges.push_back({offset, count});
     }
   }
   return true;
@@ -107,47 +109,17 @@ std::size_t FileReader::Read(std::uint64_t offset, void* out, std::size_t count)
   return done;
 }
 
-template <typename Take>
-bool FileReader::Pieces(std::uint64_t offset, std::uint64_t count, Take take) {
-  for (std::uint64_t done = 0; done < count;) {
-    const auto n = std::size_t(std::min<std::uint64_t>(capacity_, count - done));
-    const ssize_t got = ReadAt(fd_, block_.get(), n, offset + done);
-    if (got <= 0) return false;
-    take(Bytes{block_.get(), std::size_t(got)});
-    done += std::uint64_t(got);
+bool Input::Holds(std::uint64_t bytes) const {
+  if (bytes > size_) {
+    SawEnd();
+    return false;
   }
+  if (file_) file_->Needs(base_ + bytes);
   return true;
 }
 
-bool FileReader::SameAgain() {
-  if (!record_ || changed_ || failed_ || !Allocate()) return false;
-  // The block is overwritten from here on.
-  start_ = length_ = 0;
-  ContentHasher again;
-  for (const Range& range : ranges_) {
-    if (!Pieces(range.offset, range.length, [&](Bytes piece) { again.Add(piece); })) return false;
-  }
-  return again.Value() == read_.Value();
-}
-
-std::optional<std::uint64_t> FileReader::HashAgain() {
-  // A decoder that read the file front to back read one range from its start: the pass over
-  // the whole file then reads that range again on its way.
-  const bool front = ranges_.empty() || (ranges_.size() == 1 && ranges_[0].offset == 0);
-  if (!front && !SameAgain()) return std::nullopt;
-  if (!record_ || changed_ || failed_ || !Allocate()) return std::nullopt;
-  start_ = length_ = 0;
-  const std::uint64_t prefix = front && !ranges_.empty() ? ranges_[0].length : 0;
-  ContentHasher whole;
-  if (!Pieces(0, prefix, [&](Bytes piece) { whole.Add(piece); })) return std::nullopt;
-  if (front && whole.Value() != read_.Value()) return std::nullopt;
-  if (!Pieces(prefix, size_ - prefix, [&](Bytes piece) { whole.Add(piece); })) return std::nullopt;
-  std::uint8_t beyond;
-  if (ReadAt(fd_, &beyond, 1, size_) != 0) return std::nullopt;  // longer now, or unreadable
-  return whole.Value();
-}
-
 Bytes Input::Get(std::uint64_t offset, std::size_t count) const {
+  if (offset >= size_ || count > size_ - offset) SawEnd();
   if (offset >= size_) return {};
   count = std::size_t(std::min<std::uint64_t>(count, size_ - offset));
   if (!file_) return bytes_.subspan(std::size_t(base_ + offset), count);
@@ -155,7 +127,10 @@ Bytes Input::Get(std::uint64_t offset, std::size_t count) const {
 }
 
 Bytes Input::Next(std::uint64_t offset) const {
-  if (offset >= size_) return {};
+  if (offset >= size_) {
+    SawEnd();
+    return {};
+  }
   const auto left = std::size_t(std::min<std::uint64_t>(size_ - offset, SIZE_MAX));
   if (!file_) return bytes_.subspan(std::size_t(base_ + offset), left);
   const Bytes next = file_->Next(base_ + offset);
@@ -163,6 +138,7 @@ Bytes Input::Next(std::uint64_t offset) const {
 }
 
 std::size_t Input::Read(std::uint64_t offset, void* out, std::size_t count) const {
+  if (offset >= size_ || count > size_ - offset) SawEnd();
   if (offset >= size_) return 0;
   count = std::size_t(std::min<std::uint64_t>(count, size_ - offset));
   if (file_) return file_->Read(base_ + offset, out, count);

@@ -195,7 +195,7 @@ DecodeResult DecodeJpeg(const Input& file) {
   // Coding every block takes a bit or two. Without this, a scan of end-of-band runs, or
   // components left without scans, let 200 bytes declare a flat 8192 x 8192 picture that
   // libjpeg then fills, with no more than a warning.
-  if (!PlausibleDensity(pixels, file.size())) return Damaged();
+  if (!file.Holds(MinimumFileBytes(pixels))) return Damaged();
   d->source.budget = kMaxHeaderBytes + pixels * kMaxBytesPerPixel;
   std::optional<Picture> picture = AllocatePicture(width, height, false);
   if (!picture) return Damaged();

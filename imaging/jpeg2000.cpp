@@ -307,11 +307,13 @@ std::optional<Picture> ToPicture(const opj_image_t& image) {
 
 DecodeResult DecodeJpeg2000(const Input& file) {
   static constexpr std::array<std::uint8_t, 4> kSignature = {0xFF, 0x4F, 0xFF, 0x51};
-  const Bytes head = file.Get(0, 4 + 0xFFFF);  // the signature and the SIZ segment
-  if (head.size() < kSignature.size() ||
-      !std::equal(kSignature.begin(), kSignature.end(), head.begin())) {
+  // The signature first: asking for more than a file holds learns where it ends.
+  const Bytes signature = file.Get(0, kSignature.size());
+  if (signature.size() < kSignature.size() ||
+      !std::equal(kSignature.begin(), kSignature.end(), signature.begin())) {
     return NotRecognised();
   }
+  const Bytes head = file.Get(0, 4 + 0xFFFF);  // the signature and the SIZ segment
   const std::optional<Grid> grid = ReadGrid(head, file.size());
   if (!grid || !CodingIsSane(file, *grid)) return Damaged();
 

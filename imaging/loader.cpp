@@ -66,26 +66,20 @@ std::optional<Picture> DecodePicture(Bytes file) {
   return DecodePicture(Input(file));
 }
 
-std::optional<Picture> ReadPicture(const char* path, FileVersion* read) {
+std::optional<Picture> ReadPicture(const char* path, FileVersion* read, int readings) {
   std::optional<Picture> picture;
-  std::optional<std::uint64_t> hash;
-  const std::optional<FileIdentity> identity =
-      ReadOneVersion(path, [&](int fd, std::uint64_t size, bool recent) {
-        // A file changed this recently may change again without its identity moving, so the
-        // bytes read are read again and compared, also where they gave no picture: a reading
-        // half of one version and half of the next often gives none. A picture's whole file is
-        // hashed too, for the next look at it.
-        FileReader reader(fd, size, recent);
+  std::optional<FileVersion> version = ReadOneVersion(
+      path,
+      [&](int fd, std::uint64_t size, bool hash, BytesRead& bytes) {
+        picture.reset();  // not two pictures in memory at once
+        FileReader reader(fd, size, hash, bytes);
         picture = DecodePicture(Input(reader));
-        hash.reset();
         if (reader.failed()) return Reading::kFailed;
-        if (reader.changed()) return Reading::kChanged;
-        if (recent && picture && !(hash = reader.HashAgain())) return Reading::kChanged;
-        if (recent && !picture && !reader.SameAgain()) return Reading::kChanged;
-        return Reading::kDone;
-      });
-  if (!identity) return std::nullopt;
-  if (picture && read) *read = {*identity, hash.value_or(0)};
+        return reader.changed() ? Reading::kChanged : Reading::kDone;
+      },
+      readings);
+  if (!version) return std::nullopt;
+  if (picture && read) *read = std::move(*version);
   return picture;
 }
 

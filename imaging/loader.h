@@ -27,11 +27,11 @@ std::vector<Decoder> EnabledDecoders();
 std::optional<Picture> DecodePicture(const Input& file);
 std::optional<Picture> DecodePicture(Bytes file);
 
-// Decodes a file read through its descriptor as far as the decoders ask, between two looks
-// at its identity through that descriptor; a file that changed meanwhile is read again, a
-// few times at most. The picture is of the whole file as it was at one moment. Nothing when
-// the file cannot be read, is not a regular file, kept changing or holds no picture.
-// `read`, when given, receives the file version that was decoded.
-std::optional<Picture> ReadPicture(const char* path, FileVersion* read = nullptr);
+// Decodes a file read through its descriptor as far as the decoders ask, and gives the
+// picture of one version of it (ReadOneVersion: `readings` readings of what the decoders
+// read at most). Nothing when the file cannot be read, is not a regular file, kept changing
+// or holds no picture. `read`, when given, receives the version that was decoded.
+std::optional<Picture> ReadPicture(const char* path, FileVersion* read = nullptr,
+                                   int readings = kMaxReadings);
 
 }  // namespace imaging

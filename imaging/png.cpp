@@ -16,8 +16,9 @@ namespace {
 constexpr std::size_t kSignatureSize = 8;
 // Wider rows than this are refused by libpng itself, before it sizes its row buffers.
 constexpr png_uint_32 kMaxWidth = 1u << 20;
-// Ancillary chunks are skipped unread, but libpng still bounds what it would allocate for one.
-constexpr png_alloc_size_t kMaxChunkSize = 8u << 20;
+// libpng refuses any chunk but the pixel data that is longer than this, also one it would skip
+// unread: as long as all the metadata may be.
+constexpr png_alloc_size_t kMaxChunkSize = kMaxHeaderBytes;
 // Deflate turns one byte into at most 1032 (a 258-byte match in two one-bit codes).
 constexpr std::uint64_t kMaxInflateRatio = 1032;
 
@@ -51,9 +52,12 @@ bool PlausibleSize(png_structp png, png_infop info, const Input& file, std::uint
     const Bytes header = file.Get(position, 8);
     if (header.size() < 8 || std::memcmp(header.data() + 4, "IDAT", 4) != 0) return false;
     const std::uint64_t length = BigEndian32(header.data());
-    const std::uint64_t available = file.size() - position - 8;
-    total += std::min(length, available);
-    if (length + 4 > available) break;
+    // A chunk that the file's end cuts short counts with the bytes it has.
+    if (!file.Holds(position + 8 + length + 4)) {
+      total += std::min(length, file.size() - position - 8);
+      break;
+    }
+    total += length;
     position += length + 12;
   }
   return total >= needed;

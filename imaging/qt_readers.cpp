@@ -112,7 +112,7 @@ DecodeResult DecodeBmp(const Input& file) {
   // 60-byte header would have the reader allocate and clear a gigabyte for a black picture.
   const std::uint64_t pixels = std::uint64_t(size.width()) * std::uint64_t(size.height());
   if (!size.isValid() || format == QImage::Format_Invalid || pixels > kMaxPixels ||
-      !PlausibleDensity(pixels, file.size())) {
+      !file.Holds(MinimumFileBytes(pixels))) {
     return Damaged();
   }
   QImage image(size, format);

@@ -24,8 +24,8 @@ PictureId FreeNumber() {
 
 }  // namespace
 
-PictureId LoadPicture(const std::string& path, int /*flags*/, FileVersion* read) {
-  std::optional<Picture> picture = ReadPicture(path.c_str(), read);
+PictureId LoadPicture(const std::string& path, int /*flags*/, FileVersion* read, int readings) {
+  std::optional<Picture> picture = ReadPicture(path.c_str(), read, readings);
   return picture ? AddPicture(std::move(*picture)) : 0;
 }
 

@@ -13,8 +13,10 @@ using PictureId = int;
 
 // Loads a picture from a file (format found from the content, see loader.h) and gives it the
 // next free number, or 0 when the file holds no picture. Flags are accepted and ignored.
-// `read`, when given, receives the file version the picture was decoded from.
-PictureId LoadPicture(const std::string& path, int flags = 0, FileVersion* read = nullptr);
+// `read`, when given, receives the file version the picture was decoded from; `readings`
+// bounds the readings of the file (ReadPicture).
+PictureId LoadPicture(const std::string& path, int flags = 0, FileVersion* read = nullptr,
+                      int readings = kMaxReadings);
 // Stores a picture made elsewhere and gives it a number.
 PictureId AddPicture(Picture picture);
 // Releases a picture and frees its number; releasing 0 or an unknown number does nothing.

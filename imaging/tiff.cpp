@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <new>
 
 #include "imaging/decoders.h"
 #include "imaging/owned.h"
@@ -151,6 +152,62 @@ void ToArgb(Picture* picture, bool premultiplied) {
   }
 }
 
+// Whether the file holds 16-bit CMYK, which libtiff's RGBA reader converts at 8 bits only.
+bool Cmyk16(TIFF* tif) {
+  std::uint16_t photometric = 0, bits = 1, samples = 1, inks = INKSET_CMYK;
+  TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_INKSET, &inks);
+  return photometric == PHOTOMETRIC_SEPARATED && bits == 16 && samples >= 4 && inks == INKSET_CMYK;
+}
+
+// Reads 16-bit CMYK stored pixel by pixel in strips, a row at a time, and converts it as
+// libtiff converts 8-bit CMYK, at 16 bits: each ink times the complement of black, by integer
+// division, then reduced to 8 bits as libtiff reduces 16-bit colour; rows and columns are
+// flipped to put the first pixel at the top left. Tiles and separate planes give no picture.
+DecodeResult DecodeCmyk16(TIFF* tif, std::uint32_t width, std::uint32_t height,
+                          const Source& source) {
+  std::uint16_t samples = 4, planar = PLANARCONFIG_CONTIG, orientation = ORIENTATION_TOPLEFT;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+  const tmsize_t line = TIFFScanlineSize(tif);
+  if (planar != PLANARCONFIG_CONTIG || TIFFIsTiled(tif) || line <= 0 ||
+      std::uint64_t(line) < std::uint64_t(width) * samples * 2) {
+    return Damaged();
+  }
+  const std::unique_ptr<std::uint16_t[]> row(new (std::nothrow)
+                                                 std::uint16_t[std::size_t(line) / 2 + 1]);
+  std::optional<Picture> picture = AllocatePicture(width, height, false);
+  if (!row || !picture) return Damaged();
+  for (std::uint32_t y = 0; y < height; ++y) {
+    if (TIFFReadScanline(tif, row.get(), y, 0) < 0 || source.failed) return Damaged();
+    std::uint32_t* out = picture->row(int(y));
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const std::uint16_t* inks = &row[std::size_t(x) * samples];
+      const std::uint32_t white = 65535u - inks[3];
+      const auto colour = [white](std::uint32_t ink) {
+        return (white * (65535u - ink) / 65535u + 128) / 257;
+      };
+      out[x] = Rgb(colour(inks[0]), colour(inks[1]), colour(inks[2]));
+    }
+  }
+  // Orientations 5 to 8 are taken as 1 to 4, as libtiff's RGBA reader takes them.
+  const bool right = orientation == ORIENTATION_TOPRIGHT || orientation == ORIENTATION_BOTRIGHT ||
+                     orientation == ORIENTATION_RIGHTTOP || orientation == ORIENTATION_RIGHTBOT;
+  const bool bottom = orientation == ORIENTATION_BOTRIGHT || orientation == ORIENTATION_BOTLEFT ||
+                      orientation == ORIENTATION_RIGHTBOT || orientation == ORIENTATION_LEFTBOT;
+  for (int y = 0; right && y < picture->height; ++y) {
+    std::reverse(picture->row(y), picture->row(y) + picture->width);
+  }
+  for (int y = 0; bottom && y < picture->height / 2; ++y) {
+    std::swap_ranges(picture->row(y), picture->row(y) + picture->width,
+                     picture->row(picture->height - 1 - y));
+  }
+  return Decoded(std::move(*picture));
+}
+
 }  // namespace
 
 DecodeResult DecodeTiff(const Input& file) {
@@ -174,6 +231,8 @@ DecodeResult DecodeTiff(const Input& file) {
       !PlausibleSize(tif.get(), width, height, file.size())) {
     return Damaged();
   }
+
+  if (Cmyk16(tif.get())) return DecodeCmyk16(tif.get(), width, height, source);
 
   // Begin checks TIFFRGBAImageOK first: photometric, sample sizes and codec it can convert.
   char message[1024];

@@ -46,6 +46,7 @@ std::atomic<bool> watching{false};  // armed, or the timestamps are kept
 std::mutex mutex;                   // guards the plan and the count
 Plan plan;
 int changes = 0;
+std::uint64_t bytesRead = 0;
 std::string stalePath;  // stat() on this path answers staleStat
 struct stat staleStat {};
 thread_local bool changing = false;  // the change's own file calls pass untouched
@@ -60,6 +61,7 @@ void Arm(const std::string& path, Plan next) {
   next.changed = st.st_ctim;
   plan = std::move(next);
   changes = 0;
+  bytesRead = 0;
   armed = true;
   watching = true;
 }
@@ -90,6 +92,15 @@ void Looked(struct stat& st, bool throughDescriptor) {
   if (throughDescriptor && armed && plan.moment == Moment::kAfterOpen) Change();
 }
 
+// After every pread() that gave bytes.
+void Read(int fd, ssize_t bytes) {
+  if (!watching || changing) return;
+  struct stat st {};
+  if (RealFstat()(fd, &st) != 0) return;
+  std::lock_guard lock(mutex);
+  if (Watched(st)) bytesRead += std::uint64_t(bytes);
+}
+
 // Before every pread().
 void Reading(int fd, std::size_t offset) {
   if (!armed || changing) return;
@@ -113,21 +124,33 @@ void BeforeReadAt(const std::string& path, std::size_t offset, std::function<voi
              .change = std::move(change)});
 }
 
+// Watches the file at `path`, unless it is watched already; with the lock held.
+void WatchLocked(const struct stat& st) {
+  if (watching && Watched(st)) return;
+  plan = Plan{};
+  plan.device = st.st_dev;
+  plan.inode = st.st_ino;
+  plan.modified = st.st_mtim;
+  plan.changed = st.st_ctim;
+  changes = 0;
+  bytesRead = 0;
+  armed = false;
+  watching = true;
+}
+
 void KeepTimestamps(const std::string& path) {
   struct stat st {};
   if (RealStat()(path.c_str(), &st) != 0) return;
   std::lock_guard lock(mutex);
-  if (!watching || !Watched(st)) {
-    plan = Plan{};
-    plan.device = st.st_dev;
-    plan.inode = st.st_ino;
-    plan.modified = st.st_mtim;
-    plan.changed = st.st_ctim;
-    changes = 0;
-    armed = false;
-  }
+  WatchLocked(st);
   plan.keepTimestamps = true;
-  watching = true;
+}
+
+void Watch(const std::string& path) {
+  struct stat st {};
+  if (RealStat()(path.c_str(), &st) != 0) return;
+  std::lock_guard lock(mutex);
+  WatchLocked(st);
 }
 
 void KeepStatOfPath(const std::string& path) {
@@ -149,6 +172,11 @@ bool Stale(const char* path, struct stat* st) {
 int Changes() {
   std::lock_guard lock(mutex);
   return changes;
+}
+
+std::uint64_t BytesRead() {
+  std::lock_guard lock(mutex);
+  return bytesRead;
 }
 
 void Clear() {
@@ -188,5 +216,7 @@ extern "C" int stat(const char* path, struct stat* st) {
 
 extern "C" ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
   if (offset >= 0) file_faults::Reading(fd, std::size_t(offset));
-  return file_faults::RealPread()(fd, buffer, count, offset);
+  const ssize_t result = file_faults::RealPread()(fd, buffer, count, offset);
+  if (result > 0) file_faults::Read(fd, result);
+  return result;
 }

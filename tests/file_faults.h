@@ -4,10 +4,12 @@
 //
 // The test programs that link file_faults.cpp stand in for fstat(), stat() and pread(): each call
 // goes on to the C library as usual, and a call about the watched file first runs the
-// change that is due, or answers with attributes kept from before. Only the file that the watched
+// change that is due, or answers with attributes kept from before; what pread() gives of it
+// is counted. Only the file that the watched
 // path names when it is armed is watched, so the test's own reads and writes of other files pass
 // untouched.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -32,8 +34,16 @@ void KeepTimestamps(const std::string& path);
 // and fstat() see the file as it is.
 void KeepStatOfPath(const std::string& path);
 
+// From now on until Clear(), watches the file at `path` without changing it, to count what
+// is read of it.
+void Watch(const std::string& path);
+
 // How often a change ran since the last arming; 0 shows that the reader never got there.
 int Changes();
+
+// The bytes pread() gave of the watched file since it was armed or watched, the changes' own
+// reads not counted.
+std::uint64_t BytesRead();
 
 // Disarms.
 void Clear();

@@ -46,39 +46,41 @@ bool PictureReuse() {
   return reuse_pictures;
 }
 
-imaging::Picture* CachedPicture(ZonemapControl& record) {
-  imaging::Picture* shown = imaging::GetPicture(record.image);
-  const std::optional<FileIdentity> identity = Identify(record.file);
-  if (!reuse_pictures || !shown || !identity || !record.cache.Matches(*identity, *shown) ||
-      !record.cache.ReadFileAndCompareHash(record.file)) {
-    return nullptr;
+imaging::VersionMatch LookAtFile(ZonemapControl& record) {
+  const imaging::Picture* shown = imaging::GetPicture(record.image);
+  if (!reuse_pictures || !shown || !record.cache.Holds(*shown)) {
+    return imaging::VersionMatch::kChanged;
   }
-  return shown;
+  return imaging::MatchFileVersion(record.file.c_str(), record.cache.version());
 }
 
 namespace {
 
 // Decodes the control's file into its `image`, and keeps its untinted pixels while reuse is
-// on. The cache carries the identity of the very version that was decoded, so that a file
-// changed at any moment is read again at the next reset.
-void LoadFromFile(ZonemapControl& record, int flags) {
+// on. The cache carries the very version that was decoded, so that a file changed at any
+// moment is read again at the next reset.
+void LoadFromFile(ZonemapControl& record, int flags, int readings = imaging::kMaxReadings) {
   record.cache.Forget();
   FileVersion version;
-  record.image = imaging::LoadPicture(record.file, flags, &version);
+  record.image = imaging::LoadPicture(record.file, flags, &version, readings);
   const imaging::Picture* picture = imaging::GetPicture(record.image);
-  if (reuse_pictures && picture) record.cache.Keep(*picture, version);
-}
-
-// Puts the untinted picture back by copying only what was tinted; false when the cached copy
-// is not of the file as it is now.
-bool RestoreFromCache(ZonemapControl& record) {
-  imaging::Picture* shown = CachedPicture(record);
-  if (!shown) return false;
-  for (const QRect& rect : record.cache.Restore(*shown)) gui::RepaintPicture(record.gadget, rect);
-  return true;
+  if (reuse_pictures && picture) record.cache.Keep(*picture, std::move(version));
 }
 
 }  // namespace
+
+void ResetPicture(ZonemapControl& record, imaging::VersionMatch look) {
+  record.highlighted = 0;
+  if (imaging::Unchanged(look)) {
+    imaging::Picture* shown = imaging::GetPicture(record.image);
+    for (const QRect& rect : record.cache.Restore(*shown)) gui::RepaintPicture(record.gadget, rect);
+    return;
+  }
+  gui::SetPicture(record.gadget, QImage());
+  imaging::FreePicture(record.image);
+  LoadFromFile(record, 0, imaging::ReadingsAfter(look));
+  Show(record);
+}
 
 }  // namespace zonemap
 
@@ -131,11 +133,6 @@ int ZonemapGadget_Free(int gadget) {
 int ZonemapGadget_ResetImage(int gadget) {
   ZonemapControl* record = Record(gadget);
   if (!record) return 0;
-  record->highlighted = 0;
-  if (zonemap::RestoreFromCache(*record)) return 1;
-  gui::SetPicture(gadget, QImage());
-  imaging::FreePicture(record->image);
-  zonemap::LoadFromFile(*record, 0);
-  zonemap::Show(*record);
+  zonemap::ResetPicture(*record, zonemap::LookAtFile(*record));
   return 1;
 }

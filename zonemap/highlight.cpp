@@ -21,9 +21,9 @@ int ZonemapGadget_Highlight(int gadget, std::int32_t id) {
       record->cache.Tint(*picture, region, zonemap::TintAmount(record->tint));
   if (zonemap::PictureReuse()) {
     // The control already shows these pixels: repaint only what changed.
-    zonemap::TintPass pass;
-    for (const ZonemapArea* a : region) pass.areas.push_back(*a);
-    record->cache.Tinted(tinted, std::move(pass));
+    std::vector<ZonemapArea> areas;
+    for (const ZonemapArea* a : region) areas.push_back(*a);
+    record->cache.Tinted(tinted, std::move(areas));
     for (const QRect& rect : tinted) gui::RepaintPicture(gadget, rect);
   } else {
     gui::SetPicture(gadget, imaging::PictureView(picture));

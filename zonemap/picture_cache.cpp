@@ -13,43 +13,28 @@ constexpr std::size_t kMaxRects = 256;
 
 }  // namespace
 
-std::optional<FileIdentity> Identify(const std::string& path) {
-  return imaging::Identify(path.c_str());
-}
-
-void PictureCache::Keep(const imaging::Picture& picture, const FileVersion& version) {
+void PictureCache::Keep(const imaging::Picture& picture, FileVersion version) {
   Forget();
   if (!picture.pixels || !untinted_.Reserve(picture.width, picture.height)) return;
-  version_ = version;
-  shown_.emplace();
+  version_ = std::move(version);
+  Show({});
 }
 
 void PictureCache::Forget() {
   untinted_.Release();
   tinted_.clear();
-  shown_.reset();
+  shown_ = ShownTint::kUnknown;
+  shownAreas_.clear();
 }
 
-bool PictureCache::Matches(const FileIdentity& identity, const imaging::Picture& shown) const {
-  return Fits(shown) && version_.identity == identity;
-}
-
-bool PictureCache::Fits(const imaging::Picture& shown) const {
+bool PictureCache::Holds(const imaging::Picture& shown) const {
   return untinted_.reserved() && untinted_.width() == shown.width &&
          untinted_.height() == shown.height;
 }
 
-bool PictureCache::ReadFileAndCompareHash(const std::string& path) {
-  if (version_.recentHash == 0) return true;
-  // Hashed a piece at a time: the file is not held beside the picture.
-  bool recent = true;
-  const std::optional<FileVersion> now = imaging::ReadAndHashFile(path.c_str(), &recent);
-  if (!now || !(now->identity == version_.identity) || now->recentHash != version_.recentHash) {
-    return false;
-  }
-  // Read clearly after its last change: the identity tells from now on.
-  if (!recent) version_.recentHash = 0;
-  return true;
+void PictureCache::Show(std::vector<ZonemapArea> areas) {
+  shown_ = areas.empty() ? ShownTint::kNothing : ShownTint::kOnePass;
+  shownAreas_ = std::move(areas);
 }
 
 void PictureCache::Note(const QRect& rect) {
@@ -69,21 +54,22 @@ std::vector<QRect> PictureCache::Tint(imaging::Picture& shown,
 std::vector<QRect> PictureCache::Tint(imaging::Picture& shown,
                                       const std::vector<const ZonemapArea*>& areas, int amount,
                                       const QRect& clip) {
-  if (!Fits(shown)) return TintAreas(shown, areas, amount, clip);
+  if (!Holds(shown)) return TintAreas(shown, areas, amount, clip);
   for (const ZonemapArea* a : areas) untinted_.AdviseHugePages(AreaRect(*a, shown) & clip);
   return TintAreas(shown, areas, amount, clip,
                    [&](int y, int from, int to) { untinted_.Save(shown, y, from, to); });
 }
 
-void PictureCache::Tinted(const std::vector<QRect>& rects, TintPass pass) {
+void PictureCache::Tinted(const std::vector<QRect>& rects, std::vector<ZonemapArea> areas) {
   if (!untinted_.reserved()) return;
   for (const QRect& rect : rects) Note(rect);
+  if (areas.empty()) return;  // tinted nothing
   // A pass over pixels that an earlier one already tinted tints them twice.
-  if (pass.areas.empty()) return;
-  if (shown_ && shown_->areas.empty()) {
-    shown_ = std::move(pass);
+  if (shown_ == ShownTint::kNothing) {
+    Show(std::move(areas));
   } else {
-    shown_.reset();
+    shown_ = ShownTint::kUnknown;
+    shownAreas_.clear();
   }
 }
 
@@ -91,7 +77,7 @@ std::vector<QRect> PictureCache::Restore(imaging::Picture& shown) {
   std::vector<QRect> restored;
   restored.swap(tinted_);
   untinted_.RestoreAll(shown);
-  shown_.emplace();
+  Show({});
   return restored;
 }
 
@@ -99,11 +85,11 @@ void PictureCache::RestoreRect(imaging::Picture& shown, const QRect& rect) const
   untinted_.Restore(shown, rect);
 }
 
-void PictureCache::Replace(const std::vector<QRect>& rects, TintPass pass) {
+void PictureCache::Replace(const std::vector<QRect>& rects, std::vector<ZonemapArea> areas) {
   if (!untinted_.reserved()) return;
   tinted_.clear();
   for (const QRect& rect : rects) Note(rect);
-  shown_ = std::move(pass);
+  Show(std::move(areas));
 }
 
 }  // namespace zonemap

@@ -49,27 +49,28 @@ void RestoreTinted(const PictureCache& cache, imaging::Picture& shown, const QRe
   for (const QRect& overlap : overlaps) cache.RestoreRect(shown, overlap);
 }
 
-// Brings the shown picture from its one pass to the pass over the gadget's areas of `id`;
-// false, having changed nothing, when the picture is not known well enough for that.
+// Brings the shown picture, whose file was found unchanged, from the pass it shows to the
+// pass over the gadget's areas of `id`; false, having changed nothing, when what it shows
+// beyond the untinted picture is not known.
 bool Update(ZonemapControl& record, std::int32_t id) {
-  imaging::Picture* shown = CachedPicture(record);
-  if (!shown || !record.cache.Shown()) return false;
+  if (record.cache.shown() == ShownTint::kUnknown) return false;
+  imaging::Picture* shown = imaging::GetPicture(record.image);
   // The control's tint never changes after creation, so both passes tint by the same amount.
-  const TintPass& before = *record.cache.Shown();
-  TintPass after;
-  for (const ZonemapArea* a : Region(record.gadget, id)) after.areas.push_back(*a);
+  const std::vector<ZonemapArea>& before = record.cache.shownAreas();
+  std::vector<ZonemapArea> after;
+  for (const ZonemapArea* a : Region(record.gadget, id)) after.push_back(*a);
 
   std::vector<const ZonemapArea*> region;
   std::vector<QRect> rects;
-  for (const ZonemapArea& a : after.areas) {
+  for (const ZonemapArea& a : after) {
     region.push_back(&a);
     rects.push_back(AreaRect(a, *shown));
   }
   // Every tinted pixel lies in one of these: the areas of the shown pass, then each
   // rectangle tinted again below. Only their overlap with a rectangle needs restoring.
   std::vector<QRect> tinted;
-  for (const ZonemapArea& a : before.areas) tinted.push_back(AreaRect(a, *shown));
-  for (const ZonemapArea& a : Changed(before.areas, after.areas)) {
+  for (const ZonemapArea& a : before) tinted.push_back(AreaRect(a, *shown));
+  for (const ZonemapArea& a : Changed(before, after)) {
     const QRect rect = AreaRect(a, *shown);
     if (rect.isEmpty()) continue;
     RestoreTinted(record.cache, *shown, rect, tinted);
@@ -89,8 +90,9 @@ bool Update(ZonemapControl& record, std::int32_t id) {
 int ZonemapGadget_ResetAndHighlight(int gadget, std::int32_t id) {
   ZonemapControl* record = zonemap::Record(gadget);
   if (!record) return 0;
-  if (!zonemap::Update(*record, id)) {
-    ZonemapGadget_ResetImage(gadget);
+  const imaging::VersionMatch look = zonemap::LookAtFile(*record);
+  if (!imaging::Unchanged(look) || !zonemap::Update(*record, id)) {
+    zonemap::ResetPicture(*record, look);
     ZonemapGadget_Highlight(gadget, id);
   }
   return 1;

@@ -1,6 +1,7 @@
 // Reading picture files that change while they are read: truncated, rewritten, growing,
 // replaced or deleted at an exact moment of the reading. The loader must give a picture of
-// one state the file was in, or none, never a signal, and name the version it decoded.
+// one state the file was in, or none, never a signal, and name the version it decoded, for
+// a bounded number of readings of what its decoders read.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -251,26 +253,198 @@ TEST(FileFaultsWithoutEnd, AFileWrittenForAMomentGivesItsPicture) {
   std::remove(path.c_str());
 }
 
-// Hashing a file a piece at a time gives what hashing it whole gives, for files of several
-// pieces, and nothing for what is not a readable regular file.
-TEST(ReadAndHashFile, MatchesTheHashOfTheWholeFile) {
-  const std::string path = testing::TempDir() + "/hashed.bmp";
-  for (const std::string& content : {std::string(), Red().substr(0, 100), Red(), Blue()}) {
-    file_faults::Rewrite(path, content);
-    imaging::ContentHasher whole;
-    whole.Add({reinterpret_cast<const std::uint8_t*>(content.data()), content.size()});
-    bool recent = false;
-    const std::optional<imaging::FileVersion> hashed =
-        imaging::ReadAndHashFile(path.c_str(), &recent);
-    ASSERT_TRUE(hashed);
-    EXPECT_EQ(hashed->identity, imaging::Identify(path.c_str()));
-    EXPECT_EQ(hashed->recentHash, whole.Value());
-    EXPECT_TRUE(recent);  // just written
-  }
-  std::remove(path.c_str());
-  bool recent = false;
-  EXPECT_FALSE(imaging::ReadAndHashFile(path.c_str(), &recent));
-  EXPECT_FALSE(imaging::ReadAndHashFile(testing::TempDir().c_str(), &recent));
+// The wall clock of the reading code, moved by the tests below instead of waiting.
+timespec fake_now{};
+timespec FakeNow() {
+  return fake_now;
 }
+
+std::string FixtureBytes(const std::string& relative) {
+  const std::vector<std::uint8_t> bytes = fixtures::Bytes(relative);
+  return {bytes.begin(), bytes.end()};
+}
+
+// The wall clock against the file's last change when it is read.
+enum class Clock {
+  kJustChanged,
+  kDayLater,
+  kMinuteBehind,  // the file's times lie a minute ahead, as a network server's may
+};
+
+// Reading a file as it changes, or as it is: the picture of the version it must be, or none,
+// for a bounded number of readings of what its decoders read, and then a look at it.
+struct ReadCase {
+  const char* name;
+  std::string initial;
+  std::uint64_t padTo = 0;  // zeros after the picture up to this length, as a hole
+  Clock clock = Clock::kJustChanged;
+  std::function<void(const std::string& path)> arm = {};  // the change; none: unchanged
+  bool keepTimestamps = false;
+  std::function<std::string()> shown = {};  // the state whose picture must come; none: no picture
+  int readings = 1;                         // at most this many readings of what the decoders read
+  imaging::VersionMatch look = imaging::VersionMatch::kSameIdentity;  // right after
+};
+
+void PrintTo(const ReadCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+constexpr std::uint64_t kGigabyte = std::uint64_t{1} << 30;
+
+std::string Jpeg() {
+  return FixtureBytes("jpeg/baseline_420.jpg");
+}
+
+class VersionsRead : public testing::TestWithParam<ReadCase> {
+ protected:
+  void SetUp() override {
+    imaging::EnableAllDecoders();
+    imaging::SetWallClockForTests(FakeNow);
+  }
+  void TearDown() override {
+    imaging::SetWallClockForTests(nullptr);
+    file_faults::Clear();
+    std::remove(path_.c_str());
+  }
+  // Sets the clock against the file's last change.
+  void SetClock(Clock clock) {
+    const std::optional<imaging::FileIdentity> identity = imaging::Identify(path_.c_str());
+    ASSERT_TRUE(identity);
+    fake_now = identity->changed;
+    fake_now.tv_sec += clock == Clock::kDayLater       ? 24 * 3600
+                       : clock == Clock::kMinuteBehind ? -60
+                                                       : 0;
+  }
+  // The bytes of one reading of what the decoders read of the file as it is, changed long ago.
+  std::uint64_t OneReading() {
+    file_faults::Clear();
+    SetClock(Clock::kDayLater);
+    file_faults::Watch(path_);
+    imaging::ReadPicture(path_.c_str());
+    const std::uint64_t bytes = file_faults::BytesRead();
+    file_faults::Clear();
+    return bytes;
+  }
+  std::string path_ = testing::TempDir() + "/version_" + GetParam().name;
+};
+
+TEST_P(VersionsRead, GiveOneVersionForBoundedReadings) {
+  const ReadCase& c = GetParam();
+  file_faults::Rewrite(path_, c.initial);
+  if (c.padTo > 0) {
+    ASSERT_EQ(::truncate(path_.c_str(), off_t(c.padTo)), 0);
+  }
+  const std::uint64_t first = OneReading();
+  ASSERT_GT(first, 0u);
+
+  SetClock(c.clock);
+  if (c.arm) {
+    c.arm(path_);
+  } else {
+    file_faults::Watch(path_);
+  }
+  if (c.keepTimestamps) file_faults::KeepTimestamps(path_);
+  std::optional<imaging::Picture> picture;
+  imaging::FileVersion version;
+  EXPECT_EQ(
+      fixtures::OutputDuring([&] { picture = imaging::ReadPicture(path_.c_str(), &version); }), "");
+  if (c.arm) {
+    EXPECT_GT(file_faults::Changes(), 0) << "the file was never changed";
+  }
+  const std::uint64_t loaded = file_faults::BytesRead();
+  std::optional<imaging::VersionMatch> look;
+  if (picture) look = imaging::MatchFileVersion(path_.c_str(), version);
+  const std::uint64_t looked = file_faults::BytesRead() - loaded;
+
+  // A reading of either state the file was in; for a padded file, a few hundred kilobytes of
+  // its gigabyte.
+  const std::uint64_t once = std::max(first, OneReading());
+  EXPECT_LE(loaded, std::uint64_t(c.readings) * once);
+  if (!c.shown) {
+    EXPECT_FALSE(picture);
+    return;
+  }
+  const std::string state = c.shown();
+  const std::optional<imaging::Picture> expected = imaging::DecodePicture(
+      imaging::Bytes(reinterpret_cast<const std::uint8_t*>(state.data()), state.size()));
+  ASSERT_TRUE(expected && picture);
+  EXPECT_TRUE(SamePicture(picture, expected));
+  EXPECT_EQ(look, c.look);
+  const bool compared =
+      c.look == imaging::VersionMatch::kSameBytes || c.look == imaging::VersionMatch::kChangedBytes;
+  EXPECT_LE(looked, compared ? once : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reading, VersionsRead,
+    testing::Values(
+        ReadCase{.name = "padded_just_changed",
+                 .initial = Jpeg(),
+                 .padTo = kGigabyte,
+                 .shown = Jpeg,
+                 .readings = 2,
+                 .look = imaging::VersionMatch::kSameBytes},
+        ReadCase{.name = "padded_changed_long_ago",
+                 .initial = Jpeg(),
+                 .padTo = kGigabyte,
+                 .clock = Clock::kDayLater,
+                 .shown = Jpeg,
+                 .readings = 1,
+                 .look = imaging::VersionMatch::kSameIdentity},
+        // Recent for as long as the clock lags: one more reading at every look, never more.
+        ReadCase{.name = "padded_times_ahead_of_the_clock",
+                 .initial = Jpeg(),
+                 .padTo = kGigabyte,
+                 .clock = Clock::kMinuteBehind,
+                 .shown = Jpeg,
+                 .readings = 2,
+                 .look = imaging::VersionMatch::kSameBytes},
+        // The bytes the decoders read are unchanged: one check, and the picture stands.
+        ReadCase{.name = "png_appended_to_after_open",
+                 .initial = FixtureBytes("png/rgb8.png"),
+                 .arm = AfterOpen([](auto& path) { Append(path, "more"); }),
+                 .shown = [] { return FixtureBytes("png/rgb8.png"); },
+                 .readings = 2,
+                 .look = imaging::VersionMatch::kSameBytes},
+        ReadCase{.name = "padded_appended_to_before_every_read",
+                 .initial = Jpeg(),
+                 .padTo = kGigabyte,
+                 .arm =
+                     [](const std::string& path) {
+                       file_faults::BeforeReadAt(
+                           path, 0, [path] { Append(path, "x"); }, /*every=*/true);
+                     },
+                 .shown = Jpeg,
+                 .readings = 2,
+                 .look = imaging::VersionMatch::kChangedBytes},
+        ReadCase{.name = "overwritten_while_read_timestamps_unmoved",
+                 .initial = Red(),
+                 .arm = WhileRead([](auto& path) { Overwrite(path, Blue()); }),
+                 .keepTimestamps = true,
+                 .shown = Blue,
+                 .readings = 3,
+                 .look = imaging::VersionMatch::kSameBytes},
+        ReadCase{.name = "replaced_while_read",
+                 .initial = Red(),
+                 .arm = WhileRead([](auto& path) { Replace(path, Blue()); }),
+                 .shown = Red,
+                 .readings = 2,
+                 .look = imaging::VersionMatch::kChanged},
+        ReadCase{.name = "truncated_while_read",
+                 .initial = Red(),
+                 .arm = WhileRead([](auto& path) { Truncate(path, 5000); }),
+                 .shown = [] { return Red().substr(0, 5000); },
+                 .readings = 3,
+                 .look = imaging::VersionMatch::kSameBytes},
+        // A picture whose decoder learns where the file ends cannot stand once it grew.
+        ReadCase{.name = "bmp_appended_to_before_every_read",
+                 .initial = Red(),
+                 .arm =
+                     [](const std::string& path) {
+                       file_faults::BeforeReadAt(
+                           path, 0, [path] { Append(path, "x"); }, /*every=*/true);
+                     },
+                 .readings = 3}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -126,4 +126,40 @@ TEST(PngThroughTheFile, ReadABlockAtATimeGivesEveryPixel) {
   std::remove(path.c_str());
 }
 
+// Metadata is skipped up to 16 MB before the pixel data, also in one chunk longer than
+// libpng's own bound of 8 MB; past 16 MB the file gives no picture.
+TEST(PngMetadata, UpTo16MegabytesIsSkipped) {
+  struct Case {
+    std::vector<std::size_t> textChunks;  // the lengths of text chunks after the header
+    bool picture;
+  };
+  imaging::EnableAllDecoders();
+  const std::vector<std::uint8_t> plain = fixtures::Bytes("png/rgb8.png");
+  const std::optional<Picture> expected = imaging::DecodePicture(plain);
+  ASSERT_TRUE(expected);
+  for (const Case& c :
+       {Case{{9u << 20}, true}, Case{{17u << 20}, false}, Case{{9u << 20, 9u << 20}, false}}) {
+    SCOPED_TRACE(c.textChunks.size() == 1 ? std::to_string(c.textChunks[0] >> 20) + " MB"
+                                          : "two chunks");
+    std::vector<std::uint8_t> file(plain.begin(), plain.begin() + 8 + 25);  // signature, IHDR
+    for (const std::size_t length : c.textChunks) {
+      std::vector<std::uint8_t> chunk = {std::uint8_t(length >> 24), std::uint8_t(length >> 16),
+                                         std::uint8_t(length >> 8), std::uint8_t(length)};
+      chunk.insert(chunk.end(), {'t', 'E', 'X', 't', 'C', 'o', 'm', 'm', 'e', 'n', 't', 0});
+      chunk.resize(8 + length, 'x');
+      const std::uint32_t crc = fixtures::Crc32(&chunk[4], length + 4);
+      chunk.insert(chunk.end(), {std::uint8_t(crc >> 24), std::uint8_t(crc >> 16),
+                                 std::uint8_t(crc >> 8), std::uint8_t(crc)});
+      file.insert(file.end(), chunk.begin(), chunk.end());
+    }
+    file.insert(file.end(), plain.begin() + 8 + 25, plain.end());
+    std::optional<Picture> picture;
+    EXPECT_EQ(fixtures::OutputDuring([&] { picture = imaging::DecodePicture(file); }), "");
+    ASSERT_EQ(picture.has_value(), c.picture);
+    if (picture) {
+      EXPECT_TRUE(fixtures::SamePixels(*picture, *expected));
+    }
+  }
+}
+
 }  // namespace

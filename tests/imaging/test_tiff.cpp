@@ -34,6 +34,10 @@ const fixtures::GoodFile kGood[] = {
     {"grey", "grey", false},
     {"palette", "palette", false},
     {"bilevel_g4", "bilevel", false},
+    // CMYK as ImageMagick reads it; libtiff drops the fraction where black is applied.
+    {"cmyk", "rgb", false, 1},
+    {"cmyk16", "cmyk16", false, 1},
+    {"cmyk16_upside_down", "cmyk16_upside_down", false, 1},  // orientation 3: turned round
 };
 
 INSTANTIATE_TEST_SUITE_P(Tiff, GoodFiles,

@@ -188,7 +188,8 @@ TEST_F(MemoryLimit, WithoutRoomForTheCopyGesturesReadTheFile) {
     ZonemapGadget(Use(kGadget), 300, 10, 0, 0, file, 1, 0);
     ZonemapControl* record = zonemap::Record(kGadget);
     ASSERT_TRUE(record && imaging::PictureWidth(record->image) == kSide);
-    EXPECT_EQ(zonemap::CachedPicture(*record), nullptr) << "the copy fitted after all";
+    EXPECT_EQ(zonemap::LookAtFile(*record), imaging::VersionMatch::kChanged)
+        << "the copy fitted after all";
     for (int x : {10, 500, 3000}) {
       ZonemapGadget_AddArea(kGadget, kId, x, x, 100, 100, kZonemapBox, kZonemapDefaultRadius);
       ZonemapGadget_ResetAndHighlight(kGadget, kId);

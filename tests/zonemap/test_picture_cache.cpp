@@ -285,9 +285,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Same size, same inode, new content, and an identity that did not move.
         FileChange{"rewritten_within_one_timestamp_step",
                    [](const QTemporaryDir& dir, const std::string& file) {
-                     const std::optional<imaging::FileIdentity> before = zonemap::Identify(file);
+                     const std::optional<imaging::FileIdentity> before =
+                         imaging::Identify(file.c_str());
                      WritePicture(dir, "a.bmp", 40, 30, QColor(200, 100, 50));
-                     ASSERT_EQ(zonemap::Identify(file), before);
+                     ASSERT_EQ(imaging::Identify(file.c_str()), before);
                    },
                    0xC86432u, /*keepTimestamps=*/true},
         // The control shows no picture until the file comes back.
@@ -381,7 +382,7 @@ class FileChecks : public PictureReuse {
   }
   // Sets the clock `seconds` after the file's last change.
   static void ClockAfterChange(const std::string& file, int seconds) {
-    const std::optional<imaging::FileIdentity> identity = zonemap::Identify(file);
+    const std::optional<imaging::FileIdentity> identity = imaging::Identify(file.c_str());
     ASSERT_TRUE(identity);
     fake_now = identity->changed;
     fake_now.tv_sec += seconds;
@@ -446,6 +447,29 @@ TEST_F(FileChecks, ARewriteThatLeavesTimestampsIsSeenByItsBytes) {
       EXPECT_EQ(file_faults::Changes(), 0) << "read the file again";
     }
     ZonemapGadget_Free(kGadget);
+    file_faults::Clear();
+  }
+}
+
+// A gesture looks at its file once, also where the pass shown is not known and the picture is
+// restored and tinted whole: a version read just after its last change costs one reading of
+// what its decoders read, here the whole small file.
+TEST_F(FileChecks, AGestureLooksAtTheFileOnce) {
+  oneStep_ = true;
+  for (const bool stacked : {false, true}) {
+    SCOPED_TRACE(stacked ? "passes stacked" : "one pass shown");
+    const std::string file = WritePicture(dir_, "looked.bmp", 200, 150);
+    ClockAfterChange(file, 0);
+    Show(file);
+    if (stacked) ZonemapGadget_Highlight(kGadget, kId);
+    file_faults::Watch(file);
+    zonemap::Areas().front().x += 7;
+    Redraw();
+    EXPECT_EQ(file_faults::BytesRead(),
+              std::uint64_t(QFileInfo(QString::fromStdString(file)).size()));
+    ExpectShown(file);
+    ZonemapGadget_Free(kGadget);
+    ZonemapGadget_ClearAreas();
     file_faults::Clear();
   }
 }

@@ -29,17 +29,21 @@ ZonemapControl* Record(int gadget);
 std::int32_t LiveControls();
 
 // Reuse of decoded pictures, on by default: a reset keeps the untinted picture in memory
-// while its file's identity (device, inode, size, modification and change times) is
-// unchanged (and its bytes too, for a file read soon after a change), and restores only
-// what highlight passes tinted, and a highlight pass repaints only what it changed. Off,
-// every reset decodes the file again and every highlight pass repaints the whole picture.
-// What the control shows is the same either way. Only the tests and the benchmark turn it
-// off, to compare.
+// while its file is the version it was decoded from (imaging::MatchFileVersion), and
+// restores only what highlight passes tinted, and a highlight pass repaints only what it
+// changed. Off, every reset decodes the file again and every highlight pass repaints the
+// whole picture. What the control shows is the same either way. Only the tests and the
+// benchmark turn it off, to compare.
 void SetPictureReuseForTesting(bool on);
 bool PictureReuse();
 
-// The shown picture while reuse is on and the cache holds the untinted picture of the file
-// as it is now; nullptr otherwise.
-imaging::Picture* CachedPicture(ZonemapControl& record);
+// Looks at the control's file, once a gesture, when reuse is on and the untinted pixels of the
+// shown picture are kept: whether the file is still the version they were decoded from, and
+// how that is known. kChanged, without looking, when nothing is kept.
+imaging::VersionMatch LookAtFile(ZonemapControl& record);
+
+// Puts the untinted picture back after that look: copies the kept pixels back over what was
+// tinted while the file is unchanged, and decodes the file again otherwise.
+void ResetPicture(ZonemapControl& record, imaging::VersionMatch look);
 
 }  // namespace zonemap

@@ -5,8 +5,6 @@
 
 #include "zonemap/internal/boundary.h"
 
-#include <optional>
-#include <string>
 #include <vector>
 
 #include <QRect>
@@ -18,31 +16,26 @@
 
 namespace zonemap {
 
-using imaging::FileIdentity;
 using imaging::FileVersion;
 
-// The identity of a regular file through a newly opened descriptor, or nothing when it
-// cannot be found.
-std::optional<FileIdentity> Identify(const std::string& path);
-
-// One highlight pass: the areas it tinted, each pixel inside them once, by the control's tint.
-struct TintPass {
-  std::vector<ZonemapArea> areas;
+// What the shown picture holds beyond the untinted one.
+enum class ShownTint {
+  kNothing,  // nothing tinted since the last restore
+  kOnePass,  // one highlight pass over shownAreas(), each pixel inside them once
+  kUnknown,  // passes stacked on each other, or no untinted pixels kept
 };
 
 class PictureCache {
  public:
   // Starts keeping the untinted pixels of `picture`, decoded from this file version and not
   // tinted yet. Keeps nothing when there is no address space for them.
-  void Keep(const imaging::Picture& picture, const FileVersion& version);
+  void Keep(const imaging::Picture& picture, FileVersion version);
   void Forget();
 
-  // True when the cache holds the untinted picture of this file version, of the shown size.
-  bool Matches(const FileIdentity& identity, const imaging::Picture& shown) const;
-  // For a copy read soon after its file changed, when a further change might not have moved
-  // the identity: reads and hashes the file at `path` and tells whether it still holds the
-  // same bytes. True at once, reading nothing, for any other copy.
-  bool ReadFileAndCompareHash(const std::string& path);
+  // True when the cache holds the untinted pixels of a picture of the shown size.
+  bool Holds(const imaging::Picture& shown) const;
+  // The file version the kept pixels were decoded from, which a look at the file updates.
+  FileVersion& version() { return version_; }
 
   // Tints the areas in the shown picture as TintAreas does, saving the untinted pixels first
   // while a picture is kept.
@@ -50,29 +43,30 @@ class PictureCache {
                           int amount);
   std::vector<QRect> Tint(imaging::Picture& shown, const std::vector<const ZonemapArea*>& areas,
                           int amount, const QRect& clip);
-  // Notes a highlight pass over the shown picture and the rectangles it wrote.
-  void Tinted(const std::vector<QRect>& rects, TintPass pass);
+  // Notes a highlight pass over `areas` and the rectangles it wrote.
+  void Tinted(const std::vector<QRect>& rects, std::vector<ZonemapArea> areas);
   // Copies the untinted pixels back over everything tinted since the last restore and returns
   // the rectangles tinted.
   std::vector<QRect> Restore(imaging::Picture& shown);
   // Copies the untinted pixels back over one rectangle, which must lie inside the picture.
   void RestoreRect(imaging::Picture& shown, const QRect& rect) const;
-  // Takes the shown picture as untinted but for `pass`, whose pixels lie inside `rects`.
-  void Replace(const std::vector<QRect>& rects, TintPass pass);
+  // Takes the shown picture as untinted but for one pass over `areas`, whose pixels lie
+  // inside `rects`.
+  void Replace(const std::vector<QRect>& rects, std::vector<ZonemapArea> areas);
 
-  // What the shown picture holds beyond the untinted one: the one pass since the last
-  // restore (no areas when none); nothing when passes were stacked or no copy is kept.
-  const TintPass* Shown() const { return shown_ ? &*shown_ : nullptr; }
+  ShownTint shown() const { return shown_; }
+  // The areas of the one pass shown; none unless shown() is kOnePass.
+  const std::vector<ZonemapArea>& shownAreas() const { return shownAreas_; }
 
  private:
   void Note(const QRect& rect);
-  // Whether the backup has room for the untinted pixels of `shown`.
-  bool Fits(const imaging::Picture& shown) const;
+  void Show(std::vector<ZonemapArea> areas);
 
   TintBackup untinted_;
   FileVersion version_;
   std::vector<QRect> tinted_;
-  std::optional<TintPass> shown_;
+  ShownTint shown_ = ShownTint::kUnknown;
+  std::vector<ZonemapArea> shownAreas_;
 };
 
 }  // namespace zonemap
