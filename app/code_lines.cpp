@@ -9,12 +9,15 @@
 
 namespace editor {
 
+CodeLineNumbers CodeLine_Numbers(const ZonemapArea& area) {
+  if (area.type == kZonemapBox) return {area.x, area.y, area.width, area.height};
+  return {area.x, area.y, 0, 0, kZonemapCircle, area.radius};
+}
+
 QString CodeLine_Build(const QString& gadgetName, const QString& areaId, const ZonemapArea& area) {
-  QString line = QStringLiteral("ZonemapGadget_AddArea(") + gadgetName + u',' + areaId + u',' +
-                 QString::number(area.x) + u',' + QString::number(area.y);
-  if (area.type == kZonemapBox)
-    return line + u',' + QString::number(area.width) + u',' + QString::number(area.height) + u')';
-  return line + QStringLiteral(",0,0,1,") + QString::number(area.radius) + u')';
+  QString line = QStringLiteral("ZonemapGadget_AddArea(") + gadgetName + u',' + areaId;
+  for (const std::int32_t number : CodeLine_Numbers(area)) line += u',' + QString::number(number);
+  return line + u')';
 }
 
 namespace {

@@ -16,6 +16,10 @@ class QPlainTextEdit;
 
 namespace editor {
 
+// The numbers a code line holds after its two texts: x, y, width and height for a box; x, y,
+// 0, 0, the circle's type and the radius for any other type.
+using CodeLineNumbers = std::vector<std::int32_t>;
+CodeLineNumbers CodeLine_Numbers(const ZonemapArea& area);
 // The code line of one area: a box line of six arguments for a box, a circle line of eight
 // for any other type. The texts go in exactly as given, the numbers as plain signed decimals;
 // the area's gadget and id play no part.

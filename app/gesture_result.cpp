@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "app/code_lines.h"
 #include "app/control_numbers.h"
-#include "gui/gui.h"
 
 namespace editor {
 namespace {
@@ -20,40 +20,43 @@ std::int32_t Gesture_Shift(std::int32_t value, std::int32_t by) {
   return std::int32_t(std::uint32_t(value) + std::uint32_t(by));
 }
 
-GestureResult Gesture_Result(const EditorState& state, QPoint release) {
+GestureResult Gesture_Result(QPoint press, QPoint release, GestureOptions options,
+                             const ZonemapArea* selected) {
   GestureResult result;
-  if (gui::ControlState(kCreateOption)) {
+  if (options.mode == GestureOptions::kCreate) {
     ZonemapArea& area = result.area;
-    area = {.gadget = kPictureControl, .id = kAreaId, .x = state.press.x(), .y = state.press.y()};
-    if (gui::ControlState(kBoxOption)) {
+    area = {.gadget = kPictureControl, .id = kAreaId, .x = press.x(), .y = press.y()};
+    if (options.shape == GestureOptions::kBox) {
       area.width = release.x() - area.x;
       area.height = release.y() - area.y;
       area.type = kZonemapBox;
       area.radius = kZonemapDefaultRadius;
     } else {
       area.type = kZonemapCircle;
-      area.radius = Radius(state.press, release);
+      area.radius = Radius(press, release);
     }
     result.kind = GestureResult::kCreate;
-  } else if (state.selected && gui::ControlState(kMoveOption)) {
+  } else if (selected && options.mode == GestureOptions::kMove) {
     result.kind = GestureResult::kMove;
-    result.area = *state.selected;
-    result.area.x = Gesture_Shift(result.area.x, release.x() - state.press.x());
-    result.area.y = Gesture_Shift(result.area.y, release.y() - state.press.y());
-  } else if (state.selected && gui::ControlState(kDeleteOption)) {
+    result.area = *selected;
+    result.area.x = Gesture_Shift(result.area.x, release.x() - press.x());
+    result.area.y = Gesture_Shift(result.area.y, release.y() - press.y());
+  } else if (selected && options.mode == GestureOptions::kDelete) {
     result.kind = GestureResult::kDelete;
-    result.area = *state.selected;
+    result.area = *selected;
   }
   return result;
 }
 
 QString Gesture_Numbers(const ZonemapArea& area) {
-  const QString at = QString::number(area.x) + QStringLiteral(", ") + QString::number(area.y);
-  if (area.type == kZonemapBox) {
-    return at + QStringLiteral("  ") + QString::number(area.width) + QStringLiteral(" × ") +
-           QString::number(area.height);
+  const CodeLineNumbers numbers = CodeLine_Numbers(area);
+  const QString at =
+      QString::number(numbers[0]) + QStringLiteral(", ") + QString::number(numbers[1]);
+  if (numbers.size() == 4) {
+    return at + QStringLiteral("  ") + QString::number(numbers[2]) + QStringLiteral(" × ") +
+           QString::number(numbers[3]);
   }
-  return at + QStringLiteral("  r ") + QString::number(area.radius);
+  return at + QStringLiteral("  r ") + QString::number(numbers.back());
 }
 
 }  // namespace editor

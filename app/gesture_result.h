@@ -1,14 +1,24 @@
 #pragma once
 // What the release of the open gesture will do, worked out in one place for the release
-// itself and for what the drag shows before it.
+// itself and for what the drag shows before it: a pure calculation of the press, the point,
+// the options and the selected area.
+
+#include <cstdint>
 
 #include <QPoint>
 #include <QString>
 
-#include "app/editor_state.h"
 #include "zonemap/zonemap.h"
 
 namespace editor {
+
+// The two option groups as they stand when an event is handled; read once per event.
+struct GestureOptions {
+  enum Mode { kCreate, kMove, kDelete };
+  enum Shape { kBox, kCircle };
+  Mode mode = kCreate;
+  Shape shape = kBox;
+};
 
 struct GestureResult {
   enum Kind { kNothing, kCreate, kMove, kDelete };
@@ -18,9 +28,10 @@ struct GestureResult {
   ZonemapArea area;
 };
 
-// The result of releasing at `release` (picture coordinates), with the mode and shape
-// options as they stand now.
-GestureResult Gesture_Result(const EditorState& state, QPoint release);
+// The result of releasing at `release` after a press at `press` (picture coordinates), with
+// `selected` the area the press found in move or delete mode, or none.
+GestureResult Gesture_Result(QPoint press, QPoint release, GestureOptions options,
+                             const ZonemapArea* selected);
 
 // The numbers of the area's code line, to read at a glance: "x, y  w × h" where the line is
 // a box line, "x, y  r radius" where it is a circle line.

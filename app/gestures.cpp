@@ -29,11 +29,27 @@ gui::Outline AreaOutline(const ZonemapArea& area) {
   return outline;
 }
 
+// The option groups as they stand now.
+GestureOptions ReadOptions() {
+  GestureOptions options;
+  if (gui::ControlState(kMoveOption)) {
+    options.mode = GestureOptions::kMove;
+  } else if (gui::ControlState(kDeleteOption)) {
+    options.mode = GestureOptions::kDelete;
+  }
+  if (!gui::ControlState(kBoxOption)) options.shape = GestureOptions::kCircle;
+  return options;
+}
+
+GestureResult ResultAt(const EditorState& state, QPoint cursor, GestureOptions options) {
+  return Gesture_Result(state.press, PictureCoordinates(cursor), options, state.selected);
+}
+
 // What the release at `cursor` would do, drawn over the picture: the area's outline, the
 // numbers its code line will get, and a loupe around the cursor.
-void ShowDrag(const EditorState& state, QPoint cursor) {
+void ShowDrag(const EditorState& state, QPoint cursor, GestureOptions options) {
   const QPoint point = PictureCoordinates(cursor);
-  const GestureResult result = Gesture_Result(state, point);
+  const GestureResult result = ResultAt(state, cursor, options);
   gui::DragView view;
   view.pointer = point;
   view.loupe = true;
@@ -45,18 +61,18 @@ void ShowDrag(const EditorState& state, QPoint cursor) {
   gui::SetPictureDragView(kPictureControl, view);
 }
 
-void HandlePress(EditorState& state, QPoint cursor) {
+void HandlePress(EditorState& state, QPoint cursor, GestureOptions options) {
   state.press = PictureCoordinates(cursor);
   state.selected = nullptr;
   state.selectedIndex = -1;
-  if (gui::ControlState(kMoveOption) || gui::ControlState(kDeleteOption)) {
+  if (options.mode != GestureOptions::kCreate) {
     const ZonemapHit hit =
         ZonemapGadget_AreaAt(kPictureControl, kAreaId, state.press.x(), state.press.y());
     state.selected = hit.area;
     state.selectedIndex = hit.index;
   }
   state.dragging = true;
-  ShowDrag(state, cursor);
+  ShowDrag(state, cursor, options);
 }
 
 void Create(EditorState& state, const ZonemapArea& area) {
@@ -81,9 +97,9 @@ void Delete(EditorState& state) {
   AreaLines::Of(gui::CodeEditorWidget(kCodeEditor))->Remove(state.selectedIndex);
 }
 
-void HandleRelease(EditorState& state, QPoint cursor) {
+void HandleRelease(EditorState& state, QPoint cursor, GestureOptions options) {
   state.areaIdText = gui::ControlText(kAreaIdField);
-  const GestureResult result = Gesture_Result(state, PictureCoordinates(cursor));
+  const GestureResult result = ResultAt(state, cursor, options);
   switch (result.kind) {
     case GestureResult::kCreate:
       Create(state, result.area);
@@ -103,11 +119,11 @@ void HandleRelease(EditorState& state, QPoint cursor) {
 }
 
 // A cross-hair for drawing, arrows for moving, the plain arrow for deleting.
-void ShowModeCursor() {
+void ShowModeCursor(GestureOptions options) {
   gui::Cursor cursor = gui::Cursor::kArrow;
-  if (gui::ControlState(kCreateOption)) {
+  if (options.mode == GestureOptions::kCreate) {
     cursor = gui::Cursor::kCross;
-  } else if (gui::ControlState(kMoveOption)) {
+  } else if (options.mode == GestureOptions::kMove) {
     cursor = gui::Cursor::kMove;
   }
   gui::SetControlCursor(kPictureControl, cursor);
@@ -116,24 +132,25 @@ void ShowModeCursor() {
 }  // namespace
 
 bool Editor_HandleEvent(EditorState& state, const gui::Event& event) {
+  const GestureOptions options = ReadOptions();
   switch (event.kind) {
     case gui::kControlEvent:
       if (event.control == kLoadButton) {
         Editor_LoadPicture(state);
       } else if (event.control == kPictureControl && event.type == gui::kLeftPress) {
-        HandlePress(state, event.cursor);
+        HandlePress(state, event.cursor, options);
       } else if (state.dragging) {
         // An option changed from the keyboard while the button is held.
-        ShowDrag(state, event.cursor);
+        ShowDrag(state, event.cursor, options);
       }
       // A mode button's click, or a new picture control.
-      ShowModeCursor();
+      ShowModeCursor(options);
       break;
     case gui::kMouseMove:
-      if (state.dragging) ShowDrag(state, event.cursor);
+      if (state.dragging) ShowDrag(state, event.cursor, options);
       break;
     case gui::kLeftRelease:
-      if (state.dragging) HandleRelease(state, event.cursor);
+      if (state.dragging) HandleRelease(state, event.cursor, options);
       break;
     case gui::kCloseRequest:
       return false;
