@@ -117,11 +117,17 @@ int CodeEditor_LineCount(QPlainTextEdit* editor) {
   return document->isEmpty() ? 0 : document->blockCount();
 }
 
+AreaLines* AreaLines::Attach(QPlainTextEdit* editor) {
+  if (AreaLines* lines = Of(editor)) return lines;
+  return new AreaLines(editor);
+}
+
 AreaLines* AreaLines::Of(QPlainTextEdit* editor) {
+  if (!editor) return nullptr;
   for (QObject* child : editor->children()) {
     if (auto* lines = dynamic_cast<AreaLines*>(child)) return lines;
   }
-  return new AreaLines(editor);
+  return nullptr;
 }
 
 AreaLines::AreaLines(QPlainTextEdit* editor)

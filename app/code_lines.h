@@ -44,7 +44,10 @@ int CodeEditor_LineCount(QPlainTextEdit* editor);
 // Characters that the user's typing, pasting, dropping, undo or redo bring in are the user's.
 class AreaLines : public QObject {
  public:
-  // The pairing of `editor`'s text, made on first use; it lives as long as the editor.
+  // Makes the pairing of `editor`'s text, which lives as long as the editor; a second call
+  // gives the same one.
+  static AreaLines* Attach(QPlainTextEdit* editor);
+  // The pairing attached to `editor`; null when there is none.
   static AreaLines* Of(QPlainTextEdit* editor);
 
   // Appends `line` as the line of a new last area.

@@ -75,9 +75,14 @@ void HandlePress(EditorState& state, QPoint cursor, GestureOptions options) {
   ShowDrag(state, cursor, options);
 }
 
+// The pairing of the code editor's lines with the areas, attached with the main window.
+AreaLines* Lines() {
+  return AreaLines::Of(gui::CodeEditorWidget(kCodeEditor));
+}
+
 void Create(EditorState& state, const ZonemapArea& area) {
-  AreaLines::Of(gui::CodeEditorWidget(kCodeEditor))
-      ->Append(CodeLine_Build(state.gadgetName, state.areaIdText, area));
+  if (AreaLines* lines = Lines())
+    lines->Append(CodeLine_Build(state.gadgetName, state.areaIdText, area));
   ZonemapGadget_AddArea(kPictureControl, kAreaId, area.x, area.y, area.width, area.height,
                         area.type, area.radius);
 }
@@ -86,15 +91,15 @@ void Create(EditorState& state, const ZonemapArea& area) {
 void Move(EditorState& state, const ZonemapArea& moved) {
   if (!state.selected) return;
   ZonemapGadget_MoveArea(state.selected, moved.x, moved.y);
-  AreaLines::Of(gui::CodeEditorWidget(kCodeEditor))
-      ->Replace(state.selectedIndex, CodeLine_Build(state.gadgetName, state.areaIdText, moved));
+  if (AreaLines* lines = Lines())
+    lines->Replace(state.selectedIndex, CodeLine_Build(state.gadgetName, state.areaIdText, moved));
 }
 
 void Delete(EditorState& state) {
   if (!state.selected) return;
   ZonemapGadget_DeleteArea(state.selected);
   state.selected = nullptr;
-  AreaLines::Of(gui::CodeEditorWidget(kCodeEditor))->Remove(state.selectedIndex);
+  if (AreaLines* lines = Lines()) lines->Remove(state.selectedIndex);
 }
 
 void HandleRelease(EditorState& state, QPoint cursor, GestureOptions options) {

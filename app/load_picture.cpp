@@ -31,7 +31,7 @@ void Editor_ClosePicture(EditorState& state) {
   state.endGesture();
   ZonemapGadget_Free(kPictureControl);
   // Their lines stay in the code editor as the user's.
-  if (QPlainTextEdit* code = gui::CodeEditorWidget(kCodeEditor)) AreaLines::Of(code)->Clear();
+  if (AreaLines* lines = AreaLines::Of(gui::CodeEditorWidget(kCodeEditor))) lines->Clear();
 }
 
 QString Editor_AskGadgetName() {

@@ -231,7 +231,7 @@ class Follow : public CodeEditor, public ::testing::WithParamInterface<FollowCas
 
 TEST_P(Follow, EachAreaNamesItsOwnLineOrNone) {
   const FollowCase& c = GetParam();
-  editor::AreaLines* lines = editor::AreaLines::Of(&editor_);
+  editor::AreaLines* lines = editor::AreaLines::Attach(&editor_);
   for (const char* line : {"xx", "yy", "zz"}) lines->Append(line);
   c.edit(editor_);
   EXPECT_EQ(Text(), c.text);
@@ -339,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
         FollowCase{"word_dragged_over_less_than_itself",
                    [](QPlainTextEdit& e) {
                      e.setPlainText("");
-                     editor::AreaLines* lines = editor::AreaLines::Of(&e);
+                     editor::AreaLines* lines = editor::AreaLines::Attach(&e);
                      lines->Clear();
                      for (const char* line : {"aaaa b", "c", "dd"}) lines->Append(line);
                      app_test::Drop(&e, 0, 4, 7);  // "aaaa" to the start of "c"
