@@ -19,23 +19,31 @@ namespace {
 
 constexpr Qt::WindowStates kSizeStates = Qt::WindowMaximized | Qt::WindowFullScreen;
 
-// Undoes a maximised or fullscreen state once the event that reported it has been handled.
+// Undoes a maximised or fullscreen state once the event that reported it has been handled, and
+// puts back the window's size wherever it changes in the normal state.
 class StateGuard : public QObject {
  public:
-  explicit StateGuard(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+  StateGuard(QWidget* window, QSize size) : QObject(window), size_(size) {
+    window->installEventFilter(this);
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::WindowStateChange) {
-      auto* window = static_cast<QWidget*>(watched);
-      if (window->windowState() & kSizeStates) {
-        QMetaObject::invokeMethod(
-            this, [window] { window->setWindowState(window->windowState() & ~kSizeStates); },
-            Qt::QueuedConnection);
-      }
+    auto* window = static_cast<QWidget*>(watched);
+    const bool sized = window->windowState() & kSizeStates;
+    if (event->type() == QEvent::WindowStateChange && sized) {
+      QMetaObject::invokeMethod(
+          this, [window] { window->setWindowState(window->windowState() & ~kSizeStates); },
+          Qt::QueuedConnection);
+    } else if (event->type() == QEvent::Resize && !sized && window->size() != size_) {
+      // Qt reports the new state before the new size, and paints only after both.
+      window->resize(size_);
     }
     return false;
   }
+
+ private:
+  QSize size_;
 };
 
 // The Motif window manager hints: flags saying which fields are given, the functions the
@@ -82,9 +90,16 @@ void SetMotifHints(QWidget* window) {
 }  // namespace
 
 void KeepFixedFrame(QWidget* window) {
+  const QSize size = window->size();
+  // A Wayland compositor may make any window maximised (through the maximise box that Qt's
+  // own title bar always draws, or a shortcut of its own), and ends the connection unless the
+  // window then takes exactly the size it was given. There the window keeps only its minimum
+  // size, so that Qt obeys; the guard asks for the normal state at once and restores the size.
+  if (QGuiApplication::platformName().startsWith(u"wayland"))
+    window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   window->winId();  // Qt writes its own hints when it creates the native window
   SetMotifHints(window);
-  new StateGuard(window);
+  new StateGuard(window, size);
 }
 
 }  // namespace gui::detail
