@@ -249,8 +249,7 @@ void PictureControl::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void PictureControl::mouseMoveEvent(QMouseEvent* event) {
   // Without mouse tracking, moves arrive only while a button is held.
-  if (event->buttons() & Qt::LeftButton)
-    PushMouseMove(ClientCursor(this, event->position(), event->globalPosition()));
+  if (event->buttons() & Qt::LeftButton) PushMouseMove(ClientCursor(this, event));
 }
 
 void PictureControl::mouseReleaseEvent(QMouseEvent* event) {
@@ -269,7 +268,7 @@ void PictureControl::Report(QMouseEvent* event, int leftType, int rightType) {
     return;
   }
   event->accept();
-  PushControlEvent(this, type, ClientCursor(this, event->position(), event->globalPosition()));
+  PushControlEvent(this, type, ClientCursor(this, event));
 }
 
 }  // namespace gui::detail

@@ -52,7 +52,7 @@ void Init(int& argc, char** argv) {
   // The program writes nothing to disk, but Qt's file dialog keeps its history in the user's
   // settings: point user settings at a place where no file can be made.
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
-  detail::InstallReleaseFilter();
+  detail::InstallMouseFilter();
 }
 
 void Shutdown() {
