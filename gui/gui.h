@@ -29,10 +29,10 @@ inline constexpr int kLeftRelease = 514;
 inline constexpr int kMouseMove = 512;
 inline constexpr int kControlEvent = 13100;
 
-// Control event types of the picture control. Buttons report their clicks as type 0.
+// Control event types of the picture control. Buttons report their clicks as type 0. The
+// second press of a left double click is a press like the first.
 inline constexpr int kLeftPress = 0;
 inline constexpr int kRightClick = 1;
-inline constexpr int kLeftDoubleClick = 2;
 inline constexpr int kRightDoubleClick = 3;
 
 struct Event {

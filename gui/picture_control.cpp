@@ -243,8 +243,9 @@ void PictureControl::mousePressEvent(QMouseEvent* event) {
 }
 
 void PictureControl::mouseDoubleClickEvent(QMouseEvent* event) {
-  // Stands for the second press of a double click, which is no press of its own.
-  Report(event, kLeftDoubleClick, kRightDoubleClick);
+  // Stands for the second press of a double click: with the left button a press like any
+  // other, so that quick presses each start a gesture.
+  Report(event, kLeftPress, kRightDoubleClick);
 }
 
 void PictureControl::mouseMoveEvent(QMouseEvent* event) {

@@ -258,11 +258,18 @@ inline void MouseClick(QPointF client, Qt::MouseButton button = Qt::LeftButton, 
   MouseRelease(client, button, window);
 }
 
+// A press right after the last mouse event, within the double-click time: the window system
+// makes it the second press of a double click.
+inline void MousePressAgain(QPointF client, Qt::MouseButton button = Qt::LeftButton,
+                            int window = 0) {
+  detail::SendMouse(window, QEvent::MouseButtonPress, button, client, 10);
+}
+
 // Press, release, press, release: the second press arrives as a double click.
 inline void MouseDoubleClick(QPointF client, Qt::MouseButton button = Qt::LeftButton,
                              int window = 0) {
   MouseClick(client, button, window);
-  detail::SendMouse(window, QEvent::MouseButtonPress, button, client, 10);
+  MousePressAgain(client, button, window);
   MouseRelease(client, button, window);
 }
 
