@@ -46,11 +46,11 @@ struct Event {
 };
 
 // Creates the application object once; later calls do nothing. It runs on the platform that
-// PlatformChoice gives for the user's QT_QPA_PLATFORM.
+// PlatformChoice gives for the user's QT_QPA_PLATFORM and DISPLAY.
 void Init(int& argc, char** argv);
-// The Qt platforms to try, in order: the user's choice when there is one, else X11 and, where
-// no X server can be reached, Wayland.
-QByteArray PlatformChoice(const QByteArray& userChoice);
+// The Qt platforms to try, in order: the user's choice when there is one, else X11 where an X
+// display is named and, where no X server can be reached, Wayland.
+QByteArray PlatformChoice(const QByteArray& userChoice, bool xDisplay);
 // Releases every control and window that is left.
 void Shutdown();
 // Shutdown, and then the application object itself, so that nothing of the toolkit outlives

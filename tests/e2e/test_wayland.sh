@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The editor natively on Wayland, in a Weston compositor: Qt draws the title bar, with a
-# maximise box that the editor cannot take away. A click on it, Weston's own maximise and
-# fullscreen shortcuts, then a load, a gesture and the close box: the window comes back to its
-# size and place each time, the line is written, and the editor ends with exit code 0, having
-# printed nothing.
+# The editor natively on Wayland, in a Weston compositor, started as in a Wayland session
+# without an X server: Qt draws the title bar, with a maximise box that the editor cannot take
+# away. A click on it, Weston's own maximise and fullscreen shortcuts, then a load, a gesture
+# and the close box: the window comes back to its size and place each time, the line is
+# written, and the editor ends with exit code 0, having printed nothing.
 EDITOR_BIN=$1
 SEND_CLOSE=$2
 E2E_WM=weston
@@ -12,7 +12,9 @@ source "$(dirname "$0")/lib.sh"
 start_display
 convert -size 400x300 xc:'rgb(100,110,120)' "$E2E_TMP/images/grey.png" 2>/dev/null ||
   fail "convert"
-(cd "$E2E_TMP/work" && QT_QPA_PLATFORM=wayland exec "$EDITOR_BIN") >"$E2E_TMP/editor.out" 2>&1 &
+# As in a Wayland session without an X server: no DISPLAY, and no platform chosen.
+(cd "$E2E_TMP/work" && exec env -u DISPLAY -u QT_QPA_PLATFORM "$EDITOR_BIN") \
+  >"$E2E_TMP/editor.out" 2>&1 &
 EDITOR_PID=$!
 locate_native_client
 BACKGROUND=$(pixel_at 799 300)
