@@ -81,5 +81,17 @@ copied=$(xclip -o -selection clipboard 2>/dev/null || true)
 ZonemapGadget_AddArea(#AreaGadget,#AreaID,250,100,40,40)" ] ||
   fail "the German context menu did not copy; the clipboard holds: $copied"
 
+# Ctrl+Y redoes in the code editor, as Ctrl+Shift+Z does: a line typed, undone and redone.
+click_at 135 110
+person key ctrl+End Return
+person type "redo me"
+person key ctrl+z
+sleep 0.2
+person key ctrl+y
+sleep 0.2
+text=$(read_code_editor)
+[ "$(tail -n 1 <<<"$text")" = "redo me" ] || fail "Ctrl+Y did not redo; the editor holds:
+$text"
+
 close_editor
 echo "1 passed, 0 failed"
