@@ -82,7 +82,8 @@ ZonemapGadget_AddArea(#AreaGadget,#AreaID,250,100,40,40)" ] ||
   fail "the German context menu did not copy; the clipboard holds: $copied"
 
 # Ctrl+Y redoes in the code editor, as Ctrl+Shift+Z does: a line typed, undone and redone.
-click_at 135 110
+# (Clicked away from the menu's place: the pointer must move for click_at.)
+click_at 140 150
 person key ctrl+End Return
 person type "redo me"
 person key ctrl+z
