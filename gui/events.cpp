@@ -14,23 +14,27 @@ namespace detail {
 namespace {
 
 // Turns the left-button releases of window 0 into release events, one for each release the
-// window system delivers. Each reaches one native window (a QWindow) first, where it is
-// taken, before Qt looks for a widget to hand it to: after a modal window has blocked window
-// 0 in mid-drag, Qt hands the release to no widget at all. Qt hands a release to the window
-// that got the press, wherever the button goes up, so a drag that ends outside the window
-// still completes; once a modal window has taken the mouse, only releases over the client
-// area arrive, and the moves of a drag from the picture over it are reported from here.
+// window system delivers. A release reaches one native window (a QWindow) before Qt picks a
+// widget for it, and is taken there: after a modal window has blocked window 0 in mid-drag, Qt
+// hands the release to no widget at all. The window system hands a release to the window that
+// got the press, wherever the button goes up, so a drag that ends outside the window still
+// completes. Once a modal window has taken the mouse, though, only releases over the client
+// area arrive, and the filter reports the moves of a drag from the picture over it itself.
 class MouseFilter : public QObject {
  public:
   using QObject::QObject;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
     if (watched->isWindowType()) {
-      OnWindowEvent(static_cast<QWindow*>(watched), event);
-    } else if (watched->isWidgetType() && !pressed_ &&
-               (event->type() == QEvent::MouseButtonPress ||
-                event->type() == QEvent::MouseButtonDblClick)) {
+      if (type == QEvent::WindowBlocked) {
+        if (WidgetOf(static_cast<QWindow*>(watched))) taken_ = true;
+      } else if (press || type == QEvent::MouseButtonRelease || type == QEvent::MouseMove) {
+        OnMouse(static_cast<QWindow*>(watched), static_cast<QMouseEvent*>(event));
+      }
+    } else if (press && watched->isWidgetType() && !pressed_) {
       // The first widget that a press reaches is the one Qt hands its release to.
       pressed_ = static_cast<QWidget*>(watched);
     }
@@ -38,37 +42,22 @@ class MouseFilter : public QObject {
   }
 
  private:
-  void OnWindowEvent(QWindow* native, QEvent* event) {
+  void OnMouse(QWindow* native, const QMouseEvent* event) {
+    NotePointer(event->globalPosition());
     const QEvent::Type type = event->type();
-    const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
-                       type == QEvent::MouseButtonRelease || type == QEvent::MouseMove;
-    if (!mouse && type != QEvent::WindowBlocked) return;
-    const auto* mouseEvent = static_cast<QMouseEvent*>(event);
-    if (mouse) NotePointer(mouseEvent->globalPosition());
-    const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
-    if (press) pressed_ = nullptr;
-    QWidget* widget = WidgetOf(native);
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) pressed_ = nullptr;
+    const QWidget* widget = WidgetOf(native);
     if (!widget) return;
-    switch (type) {
-      case QEvent::WindowBlocked:
-        taken_ = true;
-        break;
-      case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonDblClick:
-        if (mouseEvent->button() == Qt::LeftButton) taken_ = false;
-        break;
-      case QEvent::MouseButtonRelease:
-        if (mouseEvent->button() == Qt::LeftButton) OnRelease(widget, mouseEvent);
-        break;
-      case QEvent::MouseMove:
-        if (taken_ && (mouseEvent->buttons() & Qt::LeftButton) &&
-            dynamic_cast<PictureControl*>(pressed_.data())) {
-          const QPoint cursor = ClientCursor(widget, mouseEvent);
-          if (cursor != QPoint(-1, -1)) PushMouseMove(cursor);
-        }
-        break;
-      default:
-        break;
+    if (type == QEvent::MouseButtonRelease) {
+      if (event->button() == Qt::LeftButton) OnRelease(widget, event);
+    } else if (type == QEvent::MouseMove) {
+      if (taken_ && (event->buttons() & Qt::LeftButton) &&
+          dynamic_cast<PictureControl*>(pressed_.data())) {
+        const QPoint cursor = ClientCursor(widget, event);
+        if (cursor != QPoint(-1, -1)) PushMouseMove(cursor);
+      }
+    } else if (event->button() == Qt::LeftButton) {
+      taken_ = false;
     }
   }
 
