@@ -8,6 +8,7 @@
 #include <xcb/xcb.h>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QWidget>
 
 namespace gui::detail {

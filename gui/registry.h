@@ -7,12 +7,13 @@
 #include <optional>
 
 #include <QButtonGroup>
-#include <QMouseEvent>
 #include <QPointF>
 #include <QPointer>
 #include <QWidget>
 
 #include "gui/gui.h"
+
+class QMouseEvent;
 
 namespace gui::detail {
 
