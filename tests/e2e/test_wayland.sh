@@ -48,14 +48,30 @@ for keys in super+shift+m super+shift+f; do
   still_there "Weston's $keys"
 done
 
-# "Bild laden": the dialog opens in ../images with the focus in its file name box.
+# poll_pixel X Y WHAT [!] COLOUR: waits up to 10 s until client pixel (X, Y) is (or, with !,
+# is no longer) COLOUR; fails naming WHAT otherwise.
+poll_pixel() {
+  for _ in $(seq 100); do
+    if [ "$4" = "!" ]; then
+      [ "$(pixel_at "$1" "$2")" != "$5" ] && return
+    else
+      [ "$(pixel_at "$1" "$2")" = "$4" ] && return
+    fi
+    sleep 0.1
+  done
+  fail "$3"
+}
+
+# "Bild laden": the dialog opens over the window, in ../images with the focus in its file
+# name box; then the prompt, and the picture at client (300, 10).
 click_at 50 345
-sleep 1.5
+poll_pixel 450 300 "no file dialog" ! "$BACKGROUND"
+sleep 0.5
 person type --delay 20 grey.png
 person key Return
 sleep 1
 person key Return
-sleep 1
+poll_pixel 310 20 "no picture" "100,110,120"
 drag 310 30 340 70 # box: (10, 20) to (40, 60)
 [ "$(pixel_at $((300 + 25)) $((10 + 40)))" = "140,150,160" ] || fail "no brightened box"
 # The copy reaches X through Weston's clipboard bridge, a moment later.
