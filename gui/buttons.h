@@ -24,12 +24,9 @@ class ClickButton : public Base {
   // The whole rectangle answers, not only the indicator and the text.
   bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
 
-  // True when this release will complete a click: the release filter then leaves it to the
-  // button, whose click is the event.
-  bool CompletesClick(const QMouseEvent* event) const {
-    return event->button() == Qt::LeftButton && this->isDown() &&
-           this->hitButton(event->position().toPoint());
-  }
+  // True when a left-button release at `local` will complete a click: the mouse filter then
+  // leaves it to the button, whose click is the event.
+  bool CompletesClick(QPoint local) const { return this->isDown() && this->hitButton(local); }
 
  protected:
   void focusInEvent(QFocusEvent* event) override {
@@ -42,7 +39,7 @@ class ClickButton : public Base {
   }
 
   void mouseReleaseEvent(QMouseEvent* event) override {
-    release_ = ClientCursor(this, event->position(), event->globalPosition());
+    release_ = ClientCursor(this, event);
     Base::mouseReleaseEvent(event);
     release_.reset();
   }
@@ -56,12 +53,15 @@ class ClickButton : public Base {
 using PushButton = ClickButton<QPushButton>;
 using OptionButton = ClickButton<QRadioButton>;
 
-// What the release filter needs to ask of either kind of button.
-inline bool ReleaseCompletesClick(const QObject* receiver, const QMouseEvent* event) {
+// What the mouse filter needs to ask of either kind of button: whether a left-button release
+// at `client` (in the window's client coordinates, unrounded) completes its click. Qt hands
+// the button the rounded position.
+inline bool ReleaseCompletesClick(const QWidget* receiver, const QPointF& client) {
+  const QPoint local = receiver->mapFrom(receiver->window(), client).toPoint();
   if (auto* button = dynamic_cast<const PushButton*>(receiver))
-    return button->CompletesClick(event);
+    return button->CompletesClick(local);
   if (auto* button = dynamic_cast<const OptionButton*>(receiver))
-    return button->CompletesClick(event);
+    return button->CompletesClick(local);
   return false;
 }
 

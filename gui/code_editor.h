@@ -15,6 +15,12 @@ class CodeEditor : public QPlainTextEdit {
   // Shift+Return would insert U+2028, a break on screen but none in the text: make it the
   // plain line break that Return inserts.
   void keyPressEvent(QKeyEvent* event) override {
+    // Ctrl+Y redoes too, as many people expect, beside the platform's Ctrl+Shift+Z.
+    if (event->key() == Qt::Key_Y && event->modifiers() == Qt::ControlModifier) {
+      if (!isReadOnly()) redo();
+      event->accept();
+      return;
+    }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && (event->modifiers() & Qt::ShiftModifier)) {
       QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier,

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include <xcb/xcb.h>
 #include <QEvent>
@@ -19,23 +20,31 @@ namespace {
 
 constexpr Qt::WindowStates kSizeStates = Qt::WindowMaximized | Qt::WindowFullScreen;
 
-// Undoes a maximised or fullscreen state once the event that reported it has been handled.
+// Undoes a maximised or fullscreen state once the event that reported it has been handled, and
+// puts back `size` wherever the window gets another one in the normal state, where given.
 class StateGuard : public QObject {
  public:
-  explicit StateGuard(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+  StateGuard(QWidget* window, std::optional<QSize> size) : QObject(window), size_(size) {
+    window->installEventFilter(this);
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::WindowStateChange) {
-      auto* window = static_cast<QWidget*>(watched);
-      if (window->windowState() & kSizeStates) {
-        QMetaObject::invokeMethod(
-            this, [window] { window->setWindowState(window->windowState() & ~kSizeStates); },
-            Qt::QueuedConnection);
-      }
+    auto* window = static_cast<QWidget*>(watched);
+    const bool sized = window->windowState() & kSizeStates;
+    if (event->type() == QEvent::WindowStateChange && sized) {
+      QMetaObject::invokeMethod(
+          this, [window] { window->setWindowState(window->windowState() & ~kSizeStates); },
+          Qt::QueuedConnection);
+    } else if (event->type() == QEvent::Resize && size_ && !sized && window->size() != *size_) {
+      // Qt reports the new state before the new size, and paints only after both.
+      window->resize(*size_);
     }
     return false;
   }
+
+ private:
+  std::optional<QSize> size_;
 };
 
 // The Motif window manager hints: flags saying which fields are given, the functions the
@@ -82,9 +91,18 @@ void SetMotifHints(QWidget* window) {
 }  // namespace
 
 void KeepFixedFrame(QWidget* window) {
+  // A Wayland compositor may make any window maximised (through the maximise box that Qt's
+  // own title bar always draws, or a shortcut of its own), and ends the connection unless the
+  // window then takes exactly the size it was given. There the window keeps only its minimum
+  // size, so that Qt obeys; the guard asks for the normal state at once and restores the size.
+  std::optional<QSize> size;
+  if (QGuiApplication::platformName().startsWith(u"wayland")) {
+    size = window->size();
+    window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
   window->winId();  // Qt writes its own hints when it creates the native window
   SetMotifHints(window);
-  new StateGuard(window);
+  new StateGuard(window, size);
 }
 
 }  // namespace gui::detail

@@ -29,10 +29,10 @@ inline constexpr int kLeftRelease = 514;
 inline constexpr int kMouseMove = 512;
 inline constexpr int kControlEvent = 13100;
 
-// Control event types of the picture control. Buttons report their clicks as type 0.
+// Control event types of the picture control. Buttons report their clicks as type 0. The
+// second press of a left double click is a press like the first.
 inline constexpr int kLeftPress = 0;
 inline constexpr int kRightClick = 1;
-inline constexpr int kLeftDoubleClick = 2;
 inline constexpr int kRightDoubleClick = 3;
 
 struct Event {
@@ -46,11 +46,11 @@ struct Event {
 };
 
 // Creates the application object once; later calls do nothing. It runs on the platform that
-// PlatformChoice gives for the user's QT_QPA_PLATFORM.
+// PlatformChoice gives for the user's QT_QPA_PLATFORM and DISPLAY.
 void Init(int& argc, char** argv);
-// The Qt platforms to try, in order: the user's choice when there is one, else X11 and, where
-// no X server can be reached, Wayland.
-QByteArray PlatformChoice(const QByteArray& userChoice);
+// The Qt platforms to try, in order: the user's choice when there is one, else X11 where an X
+// display is named and, where no X server can be reached, Wayland.
+QByteArray PlatformChoice(const QByteArray& userChoice, bool xDisplay);
 // Releases every control and window that is left.
 void Shutdown();
 // Shutdown, and then the application object itself, so that nothing of the toolkit outlives

@@ -23,6 +23,8 @@ namespace {
 // The fixed layout was drawn for a narrow sans-serif at about 10 px.
 QString g_family = QStringLiteral("Liberation Sans");
 int g_pixelSize = 10;
+// The platform's font, before the program's replaced it as the application's.
+QFont g_platformFont;
 constexpr int kSmallestPixelSize = 6;
 
 // Option buttons keep their text close to the indicator, as native ones do, so that a
@@ -91,6 +93,7 @@ void SetWidgetText(QWidget* widget, const QString& text) {
 }
 
 void InstallLook(QApplication* app) {
+  g_platformFont = QApplication::font();
   app->setStyle(new LookStyle);
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   auto* translator = new QTranslator(app);
@@ -103,7 +106,7 @@ void InstallLook(QApplication* app) {
 }
 
 QFont WindowFont() {
-  QFont font = QApplication::font();
+  QFont font = g_platformFont;
   if (QFontDatabase::hasFamily(g_family)) font.setFamily(g_family);
   font.setPixelSize(g_pixelSize);
   return font;
@@ -132,10 +135,16 @@ void FitWindowFont(QWidget* control) {
   while (!TextFits(control)) {
     QFont font = window->font();
     const int size = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
-    if (size <= kSmallestPixelSize) return;
+    if (size <= kSmallestPixelSize) break;
     font.setPixelSize(size - 1);
     window->setFont(font);
   }
+  ShareWindowFont(window);
+}
+
+void ShareWindowFont(const QWidget* window) {
+  if (window == WindowWidget(0) && QApplication::font() != window->font())
+    QApplication::setFont(window->font());
 }
 
 }  // namespace gui::detail

@@ -15,7 +15,7 @@ namespace gui::detail {
 void InstallLook(QApplication* app);
 
 // The font for the controls of a new window: the chosen family when it is installed, else
-// the default family, at the chosen pixel size.
+// the platform's default family, at the chosen pixel size.
 QFont WindowFont();
 
 // The text a widget shows: a code editor's, a text field's, a label's or a button's; empty
@@ -39,5 +39,9 @@ bool TextFits(const QWidget* control);
 // Makes a new control's text fit: shrinks its window's font a pixel at a time until it does,
 // so all controls of a window keep one font.
 void FitWindowFont(QWidget* control);
+
+// Makes window 0's font the application's, so that what Qt shows by itself (context menus,
+// the lists of combo boxes, tool tips) looks like the controls. Other windows change nothing.
+void ShareWindowFont(const QWidget* window);
 
 }  // namespace gui::detail

@@ -243,14 +243,14 @@ void PictureControl::mousePressEvent(QMouseEvent* event) {
 }
 
 void PictureControl::mouseDoubleClickEvent(QMouseEvent* event) {
-  // Stands for the second press of a double click, which is no press of its own.
-  Report(event, kLeftDoubleClick, kRightDoubleClick);
+  // Stands for the second press of a double click: with the left button a press like any
+  // other, so that quick presses each start a gesture.
+  Report(event, kLeftPress, kRightDoubleClick);
 }
 
 void PictureControl::mouseMoveEvent(QMouseEvent* event) {
   // Without mouse tracking, moves arrive only while a button is held.
-  if (event->buttons() & Qt::LeftButton)
-    PushMouseMove(ClientCursor(this, event->position(), event->globalPosition()));
+  if (event->buttons() & Qt::LeftButton) PushMouseMove(ClientCursor(this, event));
 }
 
 void PictureControl::mouseReleaseEvent(QMouseEvent* event) {
@@ -269,7 +269,7 @@ void PictureControl::Report(QMouseEvent* event, int leftType, int rightType) {
     return;
   }
   event->accept();
-  PushControlEvent(this, type, ClientCursor(this, event->position(), event->globalPosition()));
+  PushControlEvent(this, type, ClientCursor(this, event));
 }
 
 }  // namespace gui::detail

@@ -8,6 +8,7 @@
 #include <xcb/xcb.h>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QWidget>
 
 namespace gui::detail {
@@ -39,6 +40,7 @@ int WindowNumberOf(const QWidget* widget) {
 
 namespace {
 
+// The pixel under a logical position of the client area, or (-1, -1).
 QPoint Within(const QWidget* window, const QPointF& local) {
   const QPoint pixel(int(std::floor(local.x())), int(std::floor(local.y())));
   return window->rect().contains(pixel) ? pixel : QPoint(-1, -1);
@@ -48,8 +50,9 @@ struct Free {
   void operator()(void* reply) const { std::free(reply); }
 };
 
-// The pointer relative to `window` as the X server has it; nothing without an X connection.
-std::optional<QPoint> X11Pointer(const QWidget* window) {
+// The pointer relative to `window` as the X server has it, in logical pixels; nothing without
+// an X connection.
+std::optional<QPointF> X11Pointer(const QWidget* window) {
   if (QGuiApplication::platformName() != u"xcb" || !window->testAttribute(Qt::WA_WState_Created))
     return std::nullopt;
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -59,25 +62,35 @@ std::optional<QPoint> X11Pointer(const QWidget* window) {
   std::unique_ptr<xcb_query_pointer_reply_t, Free> reply(
       xcb_query_pointer_reply(connection, xcb_query_pointer(connection, id), nullptr));
   if (!reply) return std::nullopt;
-  if (!reply->same_screen) return QPoint(-1, -1);
-  return QPoint(reply->win_x, reply->win_y);
+  if (!reply->same_screen) return QPointF(-1, -1);
+  // The server counts device pixels, the events' positions logical ones.
+  return QPointF(reply->win_x, reply->win_y) / window->devicePixelRatioF();
 }
 
 }  // namespace
 
-QPoint ClientCursor(const QWidget* receiver, const QPointF& position, const QPointF& global) {
+QPoint ClientCursor(const QWidget* receiver, const QMouseEvent* event) {
   const QWidget* window = WindowWidget(0);
   if (!window) return {-1, -1};
-  if (receiver && receiver->window() == window)
-    return Within(window, receiver->mapTo(window, position));
-  return Within(window, window->mapFromGlobal(global));
+  if (!receiver || receiver->window() != window)
+    return Within(window, window->mapFromGlobal(event->globalPosition()));
+  // Qt rounds the position it hands a widget; the position in the native window the event
+  // came through keeps the fraction, and the widget lies a whole number of pixels from it.
+  const QPointF scene = event->scenePosition();
+  const QPointF local = QPointF(event->position().toPoint()) + (scene - QPointF(scene.toPoint()));
+  return Within(window, receiver->mapTo(window, local));
 }
 
 QPoint ClientCursorNow() {
   const QWidget* window = WindowWidget(0);
   if (!window) return {-1, -1};
-  if (const std::optional<QPoint> pointer = X11Pointer(window)) return Within(window, *pointer);
-  return Within(window, window->mapFromGlobal(QPointF(QCursor::pos())));
+  if (const std::optional<QPointF> pointer = X11Pointer(window)) return Within(window, *pointer);
+  const QPointF global = State().pointer.value_or(QPointF(QCursor::pos()));
+  return Within(window, window->mapFromGlobal(global));
+}
+
+void NotePointer(const QPointF& global) {
+  State().pointer = global;
 }
 
 void DestroyWidget(QWidget* widget) {

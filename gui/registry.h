@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 
 #include <QButtonGroup>
 #include <QPointF>
@@ -11,6 +12,8 @@
 #include <QWidget>
 
 #include "gui/gui.h"
+
+class QMouseEvent;
 
 namespace gui::detail {
 
@@ -31,6 +34,8 @@ struct Registry {
   QPointer<QButtonGroup> openGroup;
   std::deque<Event> queue;
   QPoint lastCursor{-1, -1};
+  // Where the last mouse event put the pointer, in Qt's global coordinates.
+  std::optional<QPointF> pointer;
 };
 
 Registry& State();
@@ -59,14 +64,19 @@ int ControlNumberOf(const QWidget* widget);
 // The number of the window that `widget` is, or -1.
 int WindowNumberOf(const QWidget* widget);
 
-// A mouse event's position relative to window 0's client area; (-1, -1) outside it. In window
-// 0 the position is taken relative to the receiving widget and mapped through the widgets'
-// own offsets, never through the window's place on the screen: a compositor may place the
-// window without Qt learning where. Other windows fall back to the global position.
-QPoint ClientCursor(const QWidget* receiver, const QPointF& position, const QPointF& global);
-// The cursor's current position relative to window 0's client area, for events that carry no
-// mouse position: asked of the X server relative to the window itself where there is one.
+// A mouse event's position relative to window 0's client area, the pixel under the pointer:
+// the floor of the logical position, at any scale factor; (-1, -1) outside the area. In
+// window 0 the position is taken relative to the receiving widget and mapped through the
+// widgets' own offsets, never through the window's place on the screen: a compositor may
+// place the window without Qt learning where. Other windows fall back to the global position.
+QPoint ClientCursor(const QWidget* receiver, const QMouseEvent* event);
+// The pointer's current position relative to window 0's client area, for events that carry
+// no mouse position: asked of the X server relative to the window itself where there is one,
+// else where the last mouse event put it.
 QPoint ClientCursorNow();
+// Keeps the pointer's place of a mouse event that a native window received, for
+// ClientCursorNow where no X server can be asked.
+void NotePointer(const QPointF& global);
 
 void PushEvent(const Event& event);
 void PushControlEvent(const QWidget* control, int type, const QPoint& cursor);
@@ -80,6 +90,6 @@ void PushMouseMove(const QPoint& cursor);
 void DestroyWidget(QWidget* widget);
 
 // Installs the application-wide filter that turns left-button releases into events.
-void InstallReleaseFilter();
+void InstallMouseFilter();
 
 }  // namespace gui::detail

@@ -37,22 +37,42 @@ class TopWindow : public QWidget {
 
 }  // namespace
 
-QByteArray PlatformChoice(const QByteArray& userChoice) {
-  return userChoice.isEmpty() ? QByteArrayLiteral("xcb;wayland") : userChoice;
+QByteArray PlatformChoice(const QByteArray& userChoice, bool xDisplay) {
+  if (!userChoice.isEmpty()) return userChoice;
+  return xDisplay ? QByteArrayLiteral("xcb;wayland") : QByteArrayLiteral("wayland");
 }
 
+namespace {
+
+QtMessageHandler g_nextMessageHandler = nullptr;
+
+// Without XDG_RUNTIME_DIR (a bare shell, a service) Qt warns at every start and then uses a
+// folder of its own, which is all the program needs: that warning alone is dropped.
+void DropRuntimeFolderWarning(QtMsgType type, const QMessageLogContext& context,
+                              const QString& message) {
+  if (type == QtWarningMsg && message.startsWith(u"QStandardPaths: XDG_RUNTIME_DIR not set"))
+    return;
+  g_nextMessageHandler(type, context, message);
+}
+
+}  // namespace
+
 void Init(int& argc, char** argv) {
+  if (!g_nextMessageHandler)
+    g_nextMessageHandler = qInstallMessageHandler(DropRuntimeFolderWarning);
   // The window's place and frame need an X11 window, also on a Wayland desktop (through
-  // Xwayland), which Qt would otherwise prefer; Wayland only where no X server answers.
+  // Xwayland), which Qt would otherwise prefer; Wayland only where no X server answers. Without
+  // DISPLAY no X server can, and Qt would only print that it tried.
   if (!QCoreApplication::instance())
-    qputenv("QT_QPA_PLATFORM", PlatformChoice(qgetenv("QT_QPA_PLATFORM")));
+    qputenv("QT_QPA_PLATFORM",
+            PlatformChoice(qgetenv("QT_QPA_PLATFORM"), !qEnvironmentVariableIsEmpty("DISPLAY")));
   // A control asked for its native handle becomes a native window; its siblings need not.
   QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
   if (!QCoreApplication::instance()) detail::InstallLook(new QApplication(argc, argv));
   // The program writes nothing to disk, but Qt's file dialog keeps its history in the user's
   // settings: point user settings at a place where no file can be made.
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
-  detail::InstallReleaseFilter();
+  detail::InstallMouseFilter();
 }
 
 void Shutdown() {
@@ -88,6 +108,7 @@ int OpenWindow(int number, int x, int y, int clientWidth, int clientHeight, cons
   window->move(x, y);
   detail::KeepFixedFrame(window);
   state.windows[claimed] = window;
+  detail::ShareWindowFont(window);
   state.currentWindow = window;
   // Radio groups never reach across windows.
   state.openGroup = nullptr;

@@ -233,14 +233,60 @@ TEST_F(Gestures, AReleaseWithoutAPressDoesNothing) {
   EXPECT_EQ(Areas().size(), 1u);
 }
 
-TEST_F(Gestures, ADoubleClickMakesOneArea) {
-  Press(10, 10);
-  Release(10, 10);
-  Send(gui::kControlEvent, editor::kPictureControl, gui::kLeftDoubleClick, Client(10, 10));
-  Release(10, 10);
-  EXPECT_EQ(Areas().size(), 1u);
-  EXPECT_EQ(Lines().size(), 1);
+// Two quick gestures, the second press within the double-click time after the first release,
+// as the window system delivers them: the second press starts a gesture like the first.
+struct QuickCase {
+  const char* name;
+  int mode;
+  // Picture points: the first press, the first release, where the second press happens
+  // (at once) and the second release.
+  QPoint press, release, pressAgain, releaseAgain;
+  QStringList lines;
+};
+
+class QuickSecondPress : public Gestures, public ::testing::WithParamInterface<QuickCase> {};
+
+TEST_P(QuickSecondPress, StartsAGestureLikeTheFirst) {
+  const QuickCase& c = GetParam();
+  // Two overlapping boxes, (10, 10) to (60, 50) and (30, 30) to (80, 70).
+  Drag(10, 10, 60, 50);
+  Drag(30, 30, 80, 70);
+  Mode(c.mode);
+  QApplication::setActiveWindow(gui::WindowWidget(editor::kMainWindow));
+  gui_test::MousePress(Client(c.press.x(), c.press.y()));
+  gui_test::MouseRelease(Client(c.release.x(), c.release.y()));
+  gui_test::MousePressAgain(Client(c.pressAgain.x(), c.pressAgain.y()));
+  gui_test::MouseRelease(Client(c.releaseAgain.x(), c.releaseAgain.y()));
+  drivers::HandlePendingEvents(state_);
+  EXPECT_EQ(Lines(), c.lines);
+  EXPECT_FALSE(state_.dragging);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Gestures, QuickSecondPress,
+    ::testing::Values(
+        QuickCase{"create",
+                  editor::kCreateOption,
+                  {100, 100},
+                  {102, 100},
+                  {102, 100},
+                  {110, 120},
+                  {"ZonemapGadget_AddArea(#AreaGadget,#AreaID,10,10,50,40)",
+                   "ZonemapGadget_AddArea(#AreaGadget,#AreaID,30,30,50,40)",
+                   "ZonemapGadget_AddArea(#AreaGadget,#AreaID,100,100,2,0)",
+                   "ZonemapGadget_AddArea(#AreaGadget,#AreaID,102,100,8,20)"}},
+        // Two nudges of the first box by 2 pixels each.
+        QuickCase{"move",
+                  editor::kMoveOption,
+                  {20, 20},
+                  {22, 20},
+                  {22, 20},
+                  {24, 20},
+                  {"ZonemapGadget_AddArea(#AreaGadget,#AreaID,14,10,50,40)",
+                   "ZonemapGadget_AddArea(#AreaGadget,#AreaID,30,30,50,40)"}},
+        // Two clicks on the common part delete the earlier box, then the other.
+        QuickCase{"delete", editor::kDeleteOption, {40, 40}, {40, 40}, {40, 40}, {40, 40}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Gestures, OtherEventsAreIgnoredAndCloseEndsTheLoop) {
   for (int type : {gui::kRightClick, gui::kRightDoubleClick, 14002}) {

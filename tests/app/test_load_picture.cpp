@@ -91,6 +91,27 @@ TEST_F(LoadPicture, CancellingTheDialogChangesNothing) {
   EXPECT_EQ(Pixel(15, 15), kBright);
 }
 
+// The button held after a press on the picture, "Bild laden" pressed from the keyboard and its
+// dialog cancelled: the gesture is still open, and the release over the picture completes it
+// where it happens.
+TEST_F(LoadPicture, ADialogCancelledInMidDragLeavesTheGestureToTheRelease) {
+  Load(Image("a.bmp", 200, 150), "g1");
+  QApplication::setActiveWindow(gui::WindowWidget(editor::kMainWindow));
+  gui_test::MousePress(Client(50, 50));
+  gui_test::MouseMove(Client(60, 70));
+  QWidget* load = gui::ControlWidget(editor::kLoadButton);
+  load->setFocus();
+  QTest::keyClick(load, Qt::Key_Space);
+  gui_test::AnswerFileDialog("");
+  drivers::HandlePendingEvents(state_);
+  EXPECT_TRUE(state_.dragging);
+  gui_test::MouseMove(Client(80, 90));
+  gui_test::MouseRelease(Client(80, 90));
+  drivers::HandlePendingEvents(state_);
+  EXPECT_EQ(Lines(), QStringList{"ZonemapGadget_AddArea(g1,#AreaID,50,50,30,40)"});
+  EXPECT_EQ(Pixel(60, 70), kBright);
+}
+
 TEST_F(LoadPicture, EscapeOrAnEmptyFieldGivesAnEmptyGadgetName) {
   Load(Image("a.bmp", 64, 48), std::nullopt);
   EXPECT_EQ(state_.gadgetName, "");

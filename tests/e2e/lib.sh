@@ -149,6 +149,37 @@ locate_client() {
   read -r CLIENT_X CLIENT_Y <<<"$place"
 }
 
+# Sets CLIENT_X and CLIENT_Y of a native Wayland window, which X cannot be asked about, from
+# the screen: the code editor's white inside begins at client (11, 11), inside its one-pixel
+# frame, and no other 200 white pixels in a row stand on Weston's screen.
+locate_native_client() {
+  local place= last=
+  person mousemove 1275 1019
+  sleep 0.1
+  for _ in $(seq 50); do
+    DISPLAY=$SCREEN_DISPLAY import -silent -window root -depth 8 "rgb:$E2E_TMP/screen.rgb"
+    place=$(python3 - "$E2E_TMP/screen.rgb" 1300 <<'PYTHON'
+import sys
+data = open(sys.argv[1], "rb").read()
+width = int(sys.argv[2])
+row = b"\xff" * 3 * 200
+y, x = 0, data.find(row)
+while x >= 0:
+    y, column = divmod(x // 3, width)
+    if x % 3 == 0 and data[x - width * 3:x - width * 3 + 3] != b"\xff\xff\xff":
+        print(column - 11, y - 11)
+        break
+    x = data.find(row, x + 3)
+PYTHON
+    ) || place=
+    [ -n "$place" ] && [ "$place" = "$last" ] && break
+    last=$place
+    sleep 0.2
+  done
+  [ -n "$place" ] || fail "the window is not on the screen"
+  read -r CLIENT_X CLIENT_Y <<<"$place"
+}
+
 # Drags the main window by its title bar by DX DY on the screen (Weston), as a person moves a
 # window, and finds its client area again.
 move_window() {

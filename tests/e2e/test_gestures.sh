@@ -81,5 +81,21 @@ copied=$(xclip -o -selection clipboard 2>/dev/null || true)
 ZonemapGadget_AddArea(#AreaGadget,#AreaID,250,100,40,40)" ] ||
   fail "the German context menu did not copy; the clipboard holds: $copied"
 
+# Ctrl+Y redoes in the code editor, as Ctrl+Shift+Z does: a line typed, undone and redone
+# (once, without a window manager). Clicked away from the menu's place: the pointer must move
+# for click_at.
+if [ -z "$E2E_WM" ]; then
+  click_at 140 150
+  person key ctrl+End Return
+  person type "redo me"
+  person key ctrl+z
+  sleep 0.2
+  person key ctrl+y
+  sleep 0.2
+  text=$(read_code_editor)
+  [ "$(tail -n 1 <<<"$text")" = "redo me" ] || fail "Ctrl+Y did not redo; the editor holds:
+$text"
+fi
+
 close_editor
 echo "1 passed, 0 failed"

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The real program opens its window, idles without using the processor, and ends with exit
-# code 0 on a close request.
+# code 0 on a close request, having printed nothing, also started without XDG_RUNTIME_DIR as
+# from a bare shell.
 EDITOR_BIN=$1
 SEND_CLOSE=$2
 source "$(dirname "$0")/lib.sh"
 
 start_display
+unset XDG_RUNTIME_DIR
 start_editor
 
 [ "$(xdotool getwindowname "$WINDOW")" = "Zonemap Editor" ] || fail "title"

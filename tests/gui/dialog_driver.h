@@ -202,9 +202,10 @@ inline std::shared_ptr<PromptSeen> AnswerPromptByPasting(const QString& clipboar
 }
 
 // Mouse input for a window of the layer (window 0 unless told otherwise), in that window's
-// client coordinates. Positions may lie outside the window: the window system sends the
-// events of a drag to the window where the button went down, wherever the cursor is.
-// Presses that follow each other quickly enough become a double click, as on the desktop.
+// client coordinates, logical and unrounded. Positions may lie outside the window: the window
+// system sends the events of a drag to the window where the button went down, wherever the
+// cursor is. Presses that follow each other quickly enough become a double click, as on the
+// desktop.
 
 // How far the window system has the windows from where Qt believes they are, as when a
 // compositor places a window and tells Qt a place of its own: the events' screen positions
@@ -221,7 +222,7 @@ inline Qt::MouseButtons& HeldButtons() {
   return held;
 }
 
-inline void SendMouse(int window, QEvent::Type type, Qt::MouseButton button, QPoint client,
+inline void SendMouse(int window, QEvent::Type type, Qt::MouseButton button, QPointF client,
                       int millisecondsLater) {
   QWidget* widget = gui::WindowWidget(window);
   if (!widget || !widget->windowHandle()) return;
@@ -229,9 +230,8 @@ inline void SendMouse(int window, QEvent::Type type, Qt::MouseButton button, QPo
   if (type == QEvent::MouseButtonPress) HeldButtons() |= button;
   if (type == QEvent::MouseButtonRelease) HeldButtons() &= ~Qt::MouseButtons(button);
   QTest::lastMouseTimestamp += millisecondsLater;
-  const QPointF global =
-      handle->mapToGlobal(QPointF(client)) + QPointF(gui_test::UnseenWindowOffset());
-  qt_handleMouseEvent(handle, QPointF(client), global, HeldButtons(), button, type, Qt::NoModifier,
+  const QPointF global = handle->mapToGlobal(client) + QPointF(gui_test::UnseenWindowOffset());
+  qt_handleMouseEvent(handle, client, global, HeldButtons(), button, type, Qt::NoModifier,
                       QTest::lastMouseTimestamp);
   QCoreApplication::processEvents();
 }
@@ -241,28 +241,35 @@ inline constexpr int kSeparateClicks = 5000;
 
 }  // namespace detail
 
-inline void MousePress(QPoint client, Qt::MouseButton button = Qt::LeftButton, int window = 0) {
+inline void MousePress(QPointF client, Qt::MouseButton button = Qt::LeftButton, int window = 0) {
   detail::SendMouse(window, QEvent::MouseButtonPress, button, client, detail::kSeparateClicks);
 }
 
-inline void MouseMove(QPoint client, int window = 0) {
+inline void MouseMove(QPointF client, int window = 0) {
   detail::SendMouse(window, QEvent::MouseMove, Qt::NoButton, client, 10);
 }
 
-inline void MouseRelease(QPoint client, Qt::MouseButton button = Qt::LeftButton, int window = 0) {
+inline void MouseRelease(QPointF client, Qt::MouseButton button = Qt::LeftButton, int window = 0) {
   detail::SendMouse(window, QEvent::MouseButtonRelease, button, client, 10);
 }
 
-inline void MouseClick(QPoint client, Qt::MouseButton button = Qt::LeftButton, int window = 0) {
+inline void MouseClick(QPointF client, Qt::MouseButton button = Qt::LeftButton, int window = 0) {
   MousePress(client, button, window);
   MouseRelease(client, button, window);
 }
 
+// A press right after the last mouse event, within the double-click time: the window system
+// makes it the second press of a double click.
+inline void MousePressAgain(QPointF client, Qt::MouseButton button = Qt::LeftButton,
+                            int window = 0) {
+  detail::SendMouse(window, QEvent::MouseButtonPress, button, client, 10);
+}
+
 // Press, release, press, release: the second press arrives as a double click.
-inline void MouseDoubleClick(QPoint client, Qt::MouseButton button = Qt::LeftButton,
+inline void MouseDoubleClick(QPointF client, Qt::MouseButton button = Qt::LeftButton,
                              int window = 0) {
   MouseClick(client, button, window);
-  detail::SendMouse(window, QEvent::MouseButtonPress, button, client, 10);
+  MousePressAgain(client, button, window);
   MouseRelease(client, button, window);
 }
 

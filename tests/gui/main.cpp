@@ -7,14 +7,12 @@
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  // The layer must run without complaints from Qt. Two warnings come from the test setting
-  // itself: a missing XDG_RUNTIME_DIR, and the offscreen platform's lack of size hints,
-  // whenever the file dialog opens.
+  // The layer must run without complaints from Qt, also without XDG_RUNTIME_DIR (ctest unsets
+  // it). One warning comes from the test setting itself: the offscreen platform's lack of size
+  // hints, whenever the file dialog opens.
   qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtDebugMsg || type == QtInfoMsg) return;
-    if (message.contains(u"does not support propagateSizeHints") ||
-        message.contains(u"XDG_RUNTIME_DIR"))
-      return;
+    if (message.contains(u"does not support propagateSizeHints")) return;
     ADD_FAILURE() << "unexpected Qt message: " << message.toStdString();
   });
   gui::Init(argc, argv);

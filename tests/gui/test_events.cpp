@@ -9,6 +9,7 @@
 
 #include <QCursor>
 #include <QImage>
+#include <QTest>
 #include <QTimer>
 
 #include "gui/gui.h"
@@ -45,12 +46,11 @@ TEST_F(EventsTest, PictureControlReportsPressesAndDoubleClicks) {
       {"left click",
        [] { MouseClick(kOnPicture); },
        {ControlEvent(kPictureControl, gui::kLeftPress, kOnPicture), ReleaseEvent(kOnPicture)}},
-      // The second press of a double click is the double click, not another press.
+      // The second press of a double click is a press like the first.
       {"left double click",
        [] { MouseDoubleClick(kOnPicture); },
        {ControlEvent(kPictureControl, gui::kLeftPress, kOnPicture), ReleaseEvent(kOnPicture),
-        ControlEvent(kPictureControl, gui::kLeftDoubleClick, kOnPicture),
-        ReleaseEvent(kOnPicture)}},
+        ControlEvent(kPictureControl, gui::kLeftPress, kOnPicture), ReleaseEvent(kOnPicture)}},
       {"right click",
        [] { MouseClick(kOnPicture, Qt::RightButton); },
        {ControlEvent(kPictureControl, gui::kRightClick, kOnPicture)}},
@@ -156,6 +156,108 @@ TEST_F(EventsTest, PositionsDoNotDependOnWhereTheWindowIs) {
     EXPECT_EQ(TakeEvents(), std::vector<gui::Event>{ControlEvent(17, 0, onLoad)});
   }
   UnseenWindowOffset() = {};
+}
+
+// Positions between two pixels, as a fractional scale factor or a fine pointer gives them, are
+// the pixel under the pointer: the floor of the logical position, whatever the scale factor
+// (the test program runs again under QT_SCALE_FACTOR 1.5 and 2 for this test alone).
+TEST_F(EventsTest, APositionIsThePixelUnderThePointerAtAnyScale) {
+  SCOPED_TRACE(testing::Message() << "scale factor " << window_->devicePixelRatioF());
+  struct Case {
+    std::string name;
+    std::function<void()> act;
+    std::vector<gui::Event> expected;
+  };
+  const gui::Event pressed = ControlEvent(kPictureControl, gui::kLeftPress, kOnPicture);
+  const QPoint circlePixel = ClientPoint(12, QPoint(8, 15));
+  const QPointF onCircle = QPointF(circlePixel) + QPointF(0.5, 0.5);
+  const std::vector<Case> cases = {
+      {"on the picture",
+       [] {
+         MousePress({350.5, 60.5});
+         MouseMove({400.5, 100.5});
+         MouseRelease({400.5, 100.5});
+       },
+       {pressed, MoveEvent({400, 100}), ReleaseEvent({400, 100})}},
+      {"at the picture's top-left pixel, released left of it",
+       [] {
+         MousePress({300.5, 10.5});
+         MouseRelease({299.5, 9.5});
+       },
+       {ControlEvent(kPictureControl, gui::kLeftPress, {300, 10}), MoveEvent({299, 9}),
+        ReleaseEvent({299, 9})}},
+      {"released on the last client pixel",
+       [] {
+         MousePress({350.5, 60.5});
+         MouseRelease({799.5, 599.5});
+       },
+       {pressed, MoveEvent({799, 599}), ReleaseEvent({799, 599})}},
+      {"released half a pixel right of the window",
+       [] {
+         MousePress({350.5, 60.5});
+         MouseRelease({800.5, 100.5});
+       },
+       {pressed, MoveEvent(kOutside), ReleaseEvent(kOutside)}},
+      {"released half a pixel left of the window",
+       [] {
+         MousePress({350.5, 60.5});
+         MouseRelease({-0.5, 100.5});
+       },
+       {pressed, MoveEvent(kOutside), ReleaseEvent(kOutside)}},
+      {"a button clicked", [=] { MouseClick(onCircle); }, {ControlEvent(12, 0, circlePixel)}},
+      // A click from the keyboard carries where the pointer is.
+      {"a button clicked from the keyboard",
+       [] {
+         MouseMove({150.5, 400.5});
+         gui::ControlWidget(13)->setFocus();
+         QTest::keyClick(gui::ControlWidget(13), Qt::Key_Space);
+       },
+       {ControlEvent(13, 0, {150, 400})}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.act();
+    EXPECT_EQ(TakeEvents(), c.expected);
+  }
+}
+
+// A modal dialog that opens while the button is held after a press on the picture takes the
+// mouse: once it has gone, the next release over the client area, wherever it happens there,
+// is the release, and the drag's moves over the client area are reported; a release outside
+// the window arrives nowhere, and the next click's release is the one.
+TEST_F(EventsTest, AfterADialogInMidDragTheNextReleaseOverTheClientAreaCounts) {
+  struct Case {
+    std::string name;
+    QPoint release;
+    std::vector<gui::Event> expected;
+  };
+  const QPoint onCircle = ClientPoint(12, QPoint(8, 15));
+  const std::vector<Case> cases = {
+      {"over the picture", {400, 100}, {MoveEvent({400, 100}), ReleaseEvent({400, 100})}},
+      {"over another place of the picture",
+       kOnPicture,
+       {MoveEvent(kOnPicture), ReleaseEvent(kOnPicture)}},
+      // Not the button's click: the press was not on it.
+      {"over an option button", onCircle, {MoveEvent(onCircle), ReleaseEvent(onCircle)}},
+      {"over the code editor", {50, 50}, {MoveEvent({50, 50}), ReleaseEvent({50, 50})}},
+      {"outside the window, then a click", {900, 100}, {ReleaseEvent({60, 70})}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MousePress(kOnPicture);
+    MouseMove({360, 70});
+    EXPECT_EQ(TakeEvents(),
+              (std::vector<gui::Event>{ControlEvent(kPictureControl, gui::kLeftPress, kOnPicture),
+                                       MoveEvent({360, 70})}));
+    auto seen = AnswerFileDialog("");
+    gui::OpenFileDialog("Bild laden", "*.*", "Alle Dateien (*.*)|*.*", 0);
+    ASSERT_TRUE(seen->shown);
+    MouseMove(c.release);
+    MouseRelease(c.release);
+    if (c.release.x() > 800) MouseClick({60, 70});
+    EXPECT_EQ(TakeEvents(), c.expected);
+    EXPECT_TRUE(gui::ControlState(11)) << "an option button changed";
+  }
 }
 
 // Moves are reported only during a left-button drag that began on the picture, and only the

@@ -1,6 +1,7 @@
 // How the controls look and answer: every text whole in its fixed rectangle, the whole option
 // button clickable, one-line fields that stay one line, Qt's texts in German.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,12 @@ void ExpectEveryTextWhole() {
     // Every control of the window in one font.
     EXPECT_EQ(control->font(), gui::WindowWidget(0)->font());
   }
+  // And what Qt shows by itself, context menus first.
+  const std::unique_ptr<QMenu> editorMenu(gui::CodeEditorWidget(16)->createStandardContextMenu());
+  const std::unique_ptr<QMenu> fieldMenu(
+      qobject_cast<QLineEdit*>(gui::ControlWidget(20))->createStandardContextMenu());
+  for (const QMenu* menu : {editorMenu.get(), fieldMenu.get()})
+    EXPECT_EQ(menu->font(), gui::WindowWidget(0)->font());
 }
 
 TEST_F(LookTest, EveryTextFitsItsFixedRectangle) {

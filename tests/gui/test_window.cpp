@@ -60,22 +60,22 @@ TEST_F(WindowTest, EveryWindowRefusesThem) {
   EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(40, 30));
 }
 
-// X11 unless the user chose: a user's QT_QPA_PLATFORM always wins (the tests run with
-// "offscreen", which the application object must have kept).
+// X11 unless the user chose, or no X display is named: a user's QT_QPA_PLATFORM always wins
+// (the tests run with "offscreen", which the application object must have kept).
 TEST(PlatformTest, TheUsersChoiceWinsElseX11ThenWayland) {
   struct Case {
     QByteArray user;
+    bool xDisplay;
     QByteArray tried;
   };
   const std::vector<Case> cases = {
-      {"", "xcb;wayland"},
-      {"wayland", "wayland"},
-      {"offscreen", "offscreen"},
-      {"wayland;xcb", "wayland;xcb"},
+      {"", true, "xcb;wayland"},    {"", false, "wayland"},
+      {"wayland", true, "wayland"}, {"offscreen", false, "offscreen"},
+      {"xcb", false, "xcb"},        {"wayland;xcb", true, "wayland;xcb"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.user.toStdString());
-    EXPECT_EQ(gui::PlatformChoice(c.user), c.tried);
+    SCOPED_TRACE(c.user.toStdString() + (c.xDisplay ? " with DISPLAY" : " without DISPLAY"));
+    EXPECT_EQ(gui::PlatformChoice(c.user, c.xDisplay), c.tried);
   }
   EXPECT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
 }

@@ -107,7 +107,7 @@ class Soak : public app_test::FolderTest {
   bool held_ = false, heldOnPicture_ = false, loadWhileHeld_ = false;
   QPoint heldAt_;
   struct Seen {
-    int presses = 0, doubleClicks = 0, releases = 0;
+    int presses = 0, releases = 0;
     QPoint pressCursor, releaseCursor;
   } seen_;
 

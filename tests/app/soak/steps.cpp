@@ -88,8 +88,6 @@ void Soak::Pump() {
           ++seen_.presses;
           seen_.pressCursor = event.cursor;
           model_.Press(event.cursor);
-        } else if (event.type == gui::kLeftDoubleClick) {
-          ++seen_.doubleClicks;
         }
       } else if (event.kind == gui::kLeftRelease) {
         ++seen_.releases;
@@ -255,9 +253,8 @@ void Soak::StepDoubleClick() {
   seen_ = {};
   gui_test::MouseDoubleClick(p);
   Pump();
-  ExpectPresses(onPicture ? 1 : 0, p);
-  if (violation_.empty() && seen_.doubleClicks != (onPicture ? 1 : 0))
-    Violation("a double click on the picture was not reported as one");
+  // Its second press is a press like the first.
+  ExpectPresses(onPicture ? 2 : 0, p);
 }
 
 void Soak::StepRightClick() {
