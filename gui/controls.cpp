@@ -7,6 +7,7 @@
 
 #include "gui/buttons.h"
 #include "gui/code_editor.h"
+#include "gui/for_testing.h"
 #include "gui/look.h"
 #include "gui/one_line.h"
 #include "gui/picture_control.h"
@@ -196,19 +197,9 @@ void SetPictureDragView(int number, const DragView& view) {
   if (auto* control = Picture(number)) control->SetDragView(view);
 }
 
-DragView PictureDragView(int number) {
+DragView PictureDragViewForTesting(int number) {
   auto* control = Picture(number);
   return control ? control->dragView() : DragView{};
-}
-
-void SetPictureOutline(int number, const Outline& outline) {
-  DragView view;
-  view.outline = outline;
-  SetPictureDragView(number, view);
-}
-
-Outline PictureOutline(int number) {
-  return PictureDragView(number).outline;
 }
 
 void SetControlCursor(int number, Cursor cursor) {

@@ -136,10 +136,6 @@ inline constexpr int kLoupeMargin = 4;
 // Shows `view` in place of the control's previous one, repainting only the old and the new
 // outline, label and loupe.
 void SetPictureDragView(int number, const DragView& view);
-DragView PictureDragView(int number);
-// A drag view of the outline alone.
-void SetPictureOutline(int number, const Outline& outline);
-Outline PictureOutline(int number);
 
 // The mouse cursor over a control.
 enum class Cursor { kArrow, kCross, kMove };

@@ -26,10 +26,12 @@ class EditorTest : public ::testing::Test {
   void SetUp() override { drivers::OpenEditor(); }
   void TearDown() override { drivers::CloseEditor(); }
 
-  // A grey picture file, shown as the picture control as the load command would show it.
-  std::string WritePicture(const QString& name, int width = 200, int height = 150) {
+  // A picture file of one colour (grey by default), shown as the picture control as the load
+  // command would show it.
+  std::string WritePicture(const QString& name, int width = 200, int height = 150,
+                           QColor colour = QColor(100, 100, 100)) {
     QImage image(width, height, QImage::Format_RGB32);
-    image.fill(QColor(100, 100, 100));
+    image.fill(colour);
     const QString path = dir_.filePath(name);
     EXPECT_TRUE(image.save(path, "BMP"));
     return path.toStdString();

@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 
+#include "gui/for_testing.h"
 #include "imaging/store.h"
 #include "tests/app/app_test.h"
 #include "tests/app/text_edits.h"
@@ -127,7 +128,6 @@ TEST_F(Gestures, EveryCreatedBoxIsShownBrightened) {
   EXPECT_EQ(Pixel(40, 30), kGrey);
   Drag(60, 60, 50, 50);  // negative: brightens nothing
   EXPECT_EQ(Pixel(55, 55), kGrey);
-  EXPECT_EQ(zonemap::Record(editor::kPictureControl)->highlighted, 1);
 }
 
 TEST_F(Gestures, TextsAreReadAtEachRelease) {
@@ -170,16 +170,20 @@ TEST_F(Gestures, MoveInPlaceRewritesTheLineWithTheCurrentTexts) {
   EXPECT_EQ(Lines(), QStringList{"ZonemapGadget_AddArea(newGadget,newId,10,10,20,20)"});
 }
 
+// The redraw shows the file as it is now: its new colour, the area brightened on it.
 TEST_F(Gestures, PressOnNoAreaChangesNothingButStillRedraws) {
   Drag(10, 10, 30, 30);
+  int level = 50;
   for (int mode : {editor::kMoveOption, editor::kDeleteOption}) {
     Mode(mode);
-    zonemap::Record(editor::kPictureControl)->highlighted = 0;
+    level += 10;
+    WritePicture("grey.bmp", 200, 150, QColor(level, level, level));
     Drag(100, 100, 120, 120);
     EXPECT_EQ(Lines(), QStringList{"ZonemapGadget_AddArea(#AreaGadget,#AreaID,10,10,20,20)"});
     ASSERT_EQ(Areas().size(), 1u);
     EXPECT_EQ(Areas()[0].x, 10);
-    EXPECT_EQ(zonemap::Record(editor::kPictureControl)->highlighted, 1);
+    EXPECT_EQ(Pixel(100, 100), std::uint32_t(level * 0x010101));
+    EXPECT_EQ(Pixel(20, 20), std::uint32_t((level + 40) * 0x010101));
   }
 }
 
@@ -224,11 +228,13 @@ TEST_F(Gestures, TheModeIsReadAtTheRelease) {
 }
 
 TEST_F(Gestures, AReleaseWithoutAPressDoesNothing) {
+  WritePicture("grey.bmp", 200, 150, QColor(50, 50, 50));
   Release(10, 10);
   EXPECT_TRUE(Lines().isEmpty());
   EXPECT_TRUE(Areas().empty());
-  EXPECT_EQ(zonemap::Record(editor::kPictureControl)->highlighted, 0);  // no redraw either
+  EXPECT_EQ(Pixel(10, 10), kGrey);  // no redraw either: the file's new colour does not show
   Drag(10, 10, 20, 20);
+  EXPECT_EQ(Pixel(30, 30), 0x323232u);
   Release(50, 50);  // the gesture is already complete
   EXPECT_EQ(Areas().size(), 1u);
 }
@@ -333,11 +339,11 @@ TEST_P(Outline, FollowsTheDragAndGoesWithTheRelease) {
     expected.centre = c.first;
     expected.radius = c.second.x();
   }
-  EXPECT_EQ(gui::PictureOutline(editor::kPictureControl), expected);
+  EXPECT_EQ(gui::PictureDragViewForTesting(editor::kPictureControl).outline, expected);
   EXPECT_EQ(Pixel(c.to.x(), c.to.y()), before) << "the picture's pixels stay as they are";
 
   Release(c.to.x(), c.to.y());
-  EXPECT_EQ(gui::PictureOutline(editor::kPictureControl), gui::Outline{});
+  EXPECT_EQ(gui::PictureDragViewForTesting(editor::kPictureControl).outline, gui::Outline{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Gestures, Outline,
@@ -431,7 +437,7 @@ TEST_P(DragLabel, ReadsTheNumbersTheReleaseWrites) {
   const QStringList before = Lines();
   Press(c.press.x(), c.press.y());
   drivers::MoveOverPicture(state_, c.to);
-  const gui::DragView view = gui::PictureDragView(kPictureControl);
+  const gui::DragView view = gui::PictureDragViewForTesting(kPictureControl);
   EXPECT_TRUE(view.loupe);
   EXPECT_EQ(view.pointer, c.to);
   EXPECT_EQ(view.outline.coversNothing, c.coversNothing);
@@ -447,7 +453,7 @@ TEST_P(DragLabel, ReadsTheNumbersTheReleaseWrites) {
     const QStringList after = Lines();
     EXPECT_EQ(view.label, NumbersOf(after[c.line == -1 ? after.size() - 1 : c.line]));
   }
-  EXPECT_EQ(gui::PictureDragView(kPictureControl), gui::DragView{});
+  EXPECT_EQ(gui::PictureDragViewForTesting(kPictureControl), gui::DragView{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -527,8 +533,9 @@ TEST_F(Gestures, AnOptionChangedDuringTheDragShowsAtOnce) {
   Mode(editor::kBoxOption);
   Press(80, 90);
   drivers::MoveOverPicture(state_, {130, 140});
-  EXPECT_EQ(gui::PictureDragView(kPictureControl).label, QStringLiteral("80, 90  50 × 50"));
-  EXPECT_EQ(gui::PictureOutline(kPictureControl).shape, gui::Outline::kBox);
+  EXPECT_EQ(gui::PictureDragViewForTesting(kPictureControl).label,
+            QStringLiteral("80, 90  50 × 50"));
+  EXPECT_EQ(gui::PictureDragViewForTesting(kPictureControl).outline.shape, gui::Outline::kBox);
 
   struct Step {
     int option;
@@ -546,7 +553,7 @@ TEST_F(Gestures, AnOptionChangedDuringTheDragShowsAtOnce) {
     Mode(step.option);
     // A click from the keyboard reports where the cursor is: still over the picture.
     Send(gui::kControlEvent, step.option, 0, Client(130, 140));
-    const gui::DragView view = gui::PictureDragView(kPictureControl);
+    const gui::DragView view = gui::PictureDragViewForTesting(kPictureControl);
     EXPECT_EQ(view.outline.shape, step.shape);
     EXPECT_EQ(view.label, step.label);
     EXPECT_TRUE(view.loupe);
@@ -592,7 +599,7 @@ TEST_F(TransparentPicture, AnAreaShowsOverTheCheckerboard) {
 
 TEST_F(Gestures, MovesWithoutAGestureChangeNothing) {
   Send(gui::kMouseMove, -1, 0, Client(50, 50));
-  EXPECT_EQ(gui::PictureOutline(editor::kPictureControl), gui::Outline{});
+  EXPECT_EQ(gui::PictureDragViewForTesting(editor::kPictureControl).outline, gui::Outline{});
   EXPECT_TRUE(Lines().isEmpty());
   EXPECT_FALSE(state_.dragging);
 }
@@ -634,6 +641,7 @@ TEST_F(GesturesWithoutPicture, ReleasesDoNothing) {
   const ZonemapControl* record = zonemap::Record(editor::kPictureControl);
   ASSERT_NE(record, nullptr);
   ASSERT_EQ(record->image, 0);
+  WritePicture("grey.bmp.missing");
   EXPECT_EQ(gui::ControlWidget(editor::kPictureControl)->size(), QSize(0, 0));
   for (int mode : {editor::kCreateOption, editor::kMoveOption, editor::kDeleteOption}) {
     Mode(mode);
@@ -644,8 +652,7 @@ TEST_F(GesturesWithoutPicture, ReleasesDoNothing) {
   EXPECT_FALSE(state_.dragging);
   EXPECT_TRUE(Areas().empty());
   EXPECT_TRUE(Lines().isEmpty());
-  EXPECT_EQ(record->highlighted, 0);  // no redraw either
-  EXPECT_EQ(record->image, 0);
+  EXPECT_EQ(record->image, 0);  // no redraw either, which would show the file now there
 
   ZonemapGadget_Free(editor::kPictureControl);
   ZonemapGadget(editor::kPictureControl, editor::kPictureX, editor::kPictureY, 0, 0, file, 1, 0);

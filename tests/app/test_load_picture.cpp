@@ -63,7 +63,7 @@ TEST_F(LoadPicture, ShowsThePictureAsControl18AfterThePrompt) {
   EXPECT_EQ(gui::ControlWidget(editor::kPictureControl)->geometry(), QRect(300, 10, 64, 48));
   const ZonemapControl* record = zonemap::Record(editor::kPictureControl);
   EXPECT_EQ(record->tint, 1);
-  EXPECT_EQ(record->highlighted, 0);
+  EXPECT_EQ(Pixel(32, 24), kGrey);  // untinted
 }
 
 TEST_F(LoadPicture, TheFormatComesFromTheContent) {
@@ -169,12 +169,16 @@ TEST_F(LoadPicture, LoadingEndsAnOpenGesture) {
   Mode(editor::kDeleteOption);
   Press(20, 20);  // selects the area, which the load then frees
   ASSERT_NE(state_.selected, nullptr);
-  Load(Image("b.bmp", 100, 100));
+  const QString second = Image("b.bmp", 100, 100);
+  Load(second);
   EXPECT_FALSE(state_.dragging);
   EXPECT_EQ(state_.selected, nullptr);
+  QImage changed(100, 100, QImage::Format_RGB32);
+  changed.fill(QColor(50, 50, 50));
+  ASSERT_TRUE(changed.save(second, "BMP"));
   Release(20, 20);  // does nothing: the gesture ended with the load
   EXPECT_EQ(Lines().size(), 1);
-  EXPECT_EQ(zonemap::Record(editor::kPictureControl)->highlighted, 0);
+  EXPECT_EQ(Pixel(20, 20), kGrey);  // no redraw either, which would show the file's new colour
 }
 
 TEST_F(LoadPicture, UnicodeAndLongPathsWork) {

@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QRegion>
 
+#include "gui/for_testing.h"
 #include "gui/gui.h"
 #include "tests/gui/gui_fixture.h"
 
@@ -166,8 +167,8 @@ TEST_F(PictureControlTest, OutlinesShowOverThePictureAndRepaintOnlyWhereTheyWere
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     spy.painted = QRegion();
-    gui::SetPictureOutline(kPictureControl, step.outline);
-    EXPECT_EQ(gui::PictureOutline(kPictureControl), step.outline);
+    gui::SetPictureDragView(kPictureControl, {.outline = step.outline});
+    EXPECT_EQ(gui::PictureDragViewForTesting(kPictureControl).outline, step.outline);
     QCoreApplication::processEvents();
     EXPECT_FALSE(spy.painted.isEmpty());
     EXPECT_EQ(spy.painted - step.reach, QRegion());
@@ -183,7 +184,7 @@ TEST_F(PictureControlTest, OutlinesShowOverThePictureAndRepaintOnlyWhereTheyWere
   spy.painted = QRegion();
   box.corner = {0, 0};
   box.farCorner = {199, 149};
-  gui::SetPictureOutline(kPictureControl, box);
+  gui::SetPictureDragView(kPictureControl, {.outline = box});
   QCoreApplication::processEvents();
   EXPECT_FALSE(spy.painted.intersects(QRect(2, 2, 196, 146)));
   control->removeEventFilter(&spy);
@@ -386,7 +387,7 @@ TEST_F(PictureControlTest, ADragViewRepaintsOnlyWhereItWasAndIsAndLeavesNothing)
     SCOPED_TRACE(view.label.toStdString());
     spy.painted = QRegion();
     gui::SetPictureDragView(kPictureControl, view);
-    EXPECT_EQ(gui::PictureDragView(kPictureControl), view);
+    EXPECT_EQ(gui::PictureDragViewForTesting(kPictureControl), view);
     QCoreApplication::processEvents();
     EXPECT_FALSE(spy.painted.isEmpty());
     EXPECT_EQ(spy.painted - reach(before) - reach(view), QRegion());
@@ -408,7 +409,7 @@ TEST_F(PictureControlTest, AnOutlineThatCoversNothingIsDashedRed) {
     outline.corner = {100, 80};
     outline.farCorner = {20, 20};
     outline.coversNothing = coversNothing;
-    gui::SetPictureOutline(kPictureControl, outline);
+    gui::SetPictureDragView(kPictureControl, {.outline = outline});
     const QImage now = control->grab().toImage();
     int red = 0, black = 0;
     for (int x = 20; x <= 100; ++x) {

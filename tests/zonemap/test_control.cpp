@@ -28,7 +28,6 @@ TEST_F(Control, CreationShowsThePictureAtItsPlace) {
   EXPECT_EQ(record->gadget, kGadget);
   EXPECT_EQ(record->file, file);
   EXPECT_EQ(record->tint, 1);
-  EXPECT_EQ(record->highlighted, 0);
   EXPECT_EQ(imaging::PictureWidth(record->image), 640);
   EXPECT_EQ(zonemap::LiveControls(), 1);
 }
@@ -118,14 +117,11 @@ TEST_F(Control, ResetFollowsTheFile) {
   ZonemapGadget(Use(kGadget), 300, 10, 0, 0, file, 1, 0);
   EXPECT_EQ(ZonemapGadget_ResetImage(99), 0);
 
-  ZonemapGadget_Highlight(kGadget, kId);
-  EXPECT_EQ(zonemap::Record(kGadget)->highlighted, 1);
-
   // Deleted: blank, same size, still live, areas kept.
   ZonemapGadget_AddArea(kGadget, kId, 1, 1, 10, 10, kZonemapBox, kZonemapDefaultRadius);
+  ZonemapGadget_Highlight(kGadget, kId);
   ASSERT_TRUE(QFile::remove(QString::fromStdString(file)));
   EXPECT_EQ(ZonemapGadget_ResetImage(kGadget), 1);
-  EXPECT_EQ(zonemap::Record(kGadget)->highlighted, 0);
   EXPECT_EQ(zonemap::Record(kGadget)->image, 0);
   EXPECT_EQ(gui::ControlWidget(kGadget)->size(), QSize(50, 40));
   EXPECT_EQ(zonemap::Areas().size(), 1u);

@@ -37,7 +37,6 @@ TEST_F(Highlight, TintsOnlyTheRegionOfThisGadgetAndId) {
   ZonemapGadget_AddArea(kGadget, 5, 10, 10, 3, 3, kZonemapBox, kZonemapDefaultRadius);
   ZonemapGadget_AddArea(7, kId, 20, 20, 3, 3, kZonemapBox, kZonemapDefaultRadius);
   EXPECT_EQ(ZonemapGadget_Highlight(kGadget, kId), 1);
-  EXPECT_EQ(zonemap::Record(kGadget)->highlighted, 1);
   EXPECT_EQ(Pixel(1, 1), 0x8C8C8Cu);
   EXPECT_EQ(Pixel(0, 0), 0x646464u);
   EXPECT_EQ(Pixel(11, 11), 0x646464u);
@@ -57,9 +56,8 @@ TEST_F(Highlight, PassesAccumulateUntilAReset) {
   EXPECT_EQ(Pixel(1, 1), 0x8C8C8Cu);
 }
 
-TEST_F(Highlight, EmptyListStillSetsTheFlag) {
+TEST_F(Highlight, AnEmptyListTintsNothing) {
   EXPECT_EQ(ZonemapGadget_Highlight(kGadget, kId), 1);
-  EXPECT_EQ(zonemap::Record(kGadget)->highlighted, 1);
   EXPECT_EQ(Pixel(5, 5), 0x646464u);
   EXPECT_EQ(ZonemapGadget_AreaAt(kGadget, kId, 5, 5).index, -1);
 }

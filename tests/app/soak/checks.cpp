@@ -1,3 +1,4 @@
+#include "gui/for_testing.h"
 #include "tests/app/soak/soak.h"
 
 #include <QImage>
@@ -43,7 +44,7 @@ void Soak::CheckState() {
   const QString plain = code_->toPlainText();
   if (CodeEditor_LineCount(code_) != (plain.isEmpty() ? 0 : int(plain.count(u'\n')) + 1))
     return Violation("the code editor holds a line break that is no line of its text");
-  if (!model_.dragging && gui::PictureOutline(kPictureControl) != gui::Outline{})
+  if (!model_.dragging && gui::PictureDragViewForTesting(kPictureControl).outline != gui::Outline{})
     return Violation("an outline is shown without a gesture");
   // No line belongs to two areas, and an area's line is the one its witness stands in.
   std::vector<int> paired;
@@ -109,8 +110,6 @@ void Soak::CheckPicture() {
     return;
   }
   if (!record) return Violation("no picture control after a load");
-  if (record->highlighted != int(model_.highlighted))
-    return Violation("the highlighted flag differs");
   const imaging::Picture* shown = imaging::GetPicture(record->image);
   if (model_.shown->none()) {
     if (shown) Violation("a picture is shown although its file holds none");
