@@ -35,12 +35,32 @@ inline DecodeResult Decoded(Picture picture) {
   return {true, std::move(picture)};
 }
 
-DecodeResult DecodeBmp(const Input& file);       // Qt's BMP reader
+DecodeResult DecodeBmp(const Input& file);       // Qt's BMP reader, files that begin with "BM"
 DecodeResult DecodeIcon(const Input& file);      // Qt's icon reader, largest image of the file
 DecodeResult DecodeJpeg(const Input& file);      // libjpeg
 DecodeResult DecodeJpeg2000(const Input& file);  // OpenJPEG, raw code streams only
 DecodeResult DecodePng(const Input& file);       // libpng
 DecodeResult DecodeTiff(const Input& file);      // libtiff, first image
 DecodeResult DecodeTga(const Input& file);       // own reader, true colour types 2 and 10
+
+using Decode = DecodeResult (*)(const Input& file);
+
+struct Decoder {
+  Decode decode;
+  bool builtIn;  // tried without being enabled: the image library reads BMP and icons itself
+};
+
+// Every decoder, in the order the loader tries them: the built-in ones, then the others in the
+// order they were enabled, which EnableAllDecoders makes this one. The first that recognises a
+// file decodes it.
+inline constexpr Decoder kDecoders[] = {
+    {DecodeBmp, true},        // "BM": every such file, so no later decoder sees one
+    {DecodeIcon, true},       // icons and cursors (a cursor's byte 2 would pass for TGA)
+    {DecodeJpeg, false},      // FF D8 and a header libjpeg reads
+    {DecodeJpeg2000, false},  // FF 4F FF 51
+    {DecodePng, false},       // the signature and a header libpng reads
+    {DecodeTiff, false},      // what libtiff opens, but compression 6 or 32946
+    {DecodeTga, false},       // byte 2 is 2 or 10
+};
 
 }  // namespace imaging

@@ -6,33 +6,17 @@
 namespace imaging {
 namespace {
 
-std::vector<Decoder>& Enabled() {
-  static std::vector<Decoder> enabled;
+std::vector<Decode>& Enabled() {
+  static std::vector<Decode> enabled;
   return enabled;
-}
-
-DecodeResult Run(Decoder decoder, const Input& file) {
-  switch (decoder) {
-    case Decoder::Jpeg:
-      return DecodeJpeg(file);
-    case Decoder::Jpeg2000:
-      return DecodeJpeg2000(file);
-    case Decoder::Png:
-      return DecodePng(file);
-    case Decoder::Tiff:
-      return DecodeTiff(file);
-    case Decoder::Tga:
-      return DecodeTga(file);
-  }
-  return NotRecognised();
 }
 
 }  // namespace
 
-void EnableDecoder(Decoder decoder) {
+void EnableDecoder(Decode decode) {
   auto& enabled = Enabled();
-  if (std::find(enabled.begin(), enabled.end(), decoder) == enabled.end()) {
-    enabled.push_back(decoder);
+  if (std::find(enabled.begin(), enabled.end(), decode) == enabled.end()) {
+    enabled.push_back(decode);
   }
 }
 
@@ -40,23 +24,24 @@ void DisableAllDecoders() {
   Enabled().clear();
 }
 
-std::vector<Decoder> EnabledDecoders() {
+std::vector<Decode> EnabledDecoders() {
   return Enabled();
 }
 
 void EnableAllDecoders() {
-  for (Decoder d : {Decoder::Jpeg, Decoder::Jpeg2000, Decoder::Png, Decoder::Tiff, Decoder::Tga}) {
-    EnableDecoder(d);
+  for (const Decoder& decoder : kDecoders) {
+    if (!decoder.builtIn) EnableDecoder(decoder.decode);
   }
 }
 
 std::optional<Picture> DecodePicture(const Input& file) {
-  const Bytes start = file.Get(0, 2);
-  if (start.size() == 2 && start[0] == 'B' && start[1] == 'M') return DecodeBmp(file).picture;
-  DecodeResult icon = DecodeIcon(file);
-  if (icon.recognised) return std::move(icon.picture);
-  for (Decoder decoder : Enabled()) {
-    DecodeResult result = Run(decoder, file);
+  for (const Decoder& decoder : kDecoders) {
+    if (!decoder.builtIn) continue;
+    DecodeResult result = decoder.decode(file);
+    if (result.recognised) return std::move(result.picture);
+  }
+  for (Decode decode : Enabled()) {
+    DecodeResult result = decode(file);
     if (result.recognised) return std::move(result.picture);
   }
   return std::nullopt;

@@ -10,20 +10,19 @@
 
 namespace imaging {
 
-// The decoders that must be enabled before they are tried. BMP and icon need no enabling.
-enum class Decoder { Jpeg, Jpeg2000, Png, Tiff, Tga };
-
-// Enables a decoder; the enabling order is the trying order. Enabling one twice changes nothing.
-void EnableDecoder(Decoder decoder);
+// Enables a decoder of kDecoders that is not built in; the enabling order is the trying order.
+// Enabling one twice changes nothing.
+void EnableDecoder(Decode decode);
 // Forgets every enabled decoder (for tests).
 void DisableAllDecoders();
-// Enables all five in the order the editor uses: JPEG, JPEG 2000, PNG, TIFF, TGA.
+// Enables the decoders of kDecoders that are not built in, in its order, as the editor does at
+// start-up.
 void EnableAllDecoders();
 // The enabled decoders in their trying order.
-std::vector<Decoder> EnabledDecoders();
+std::vector<Decode> EnabledDecoders();
 
-// Decodes a file: "BM" makes it BMP and nothing else is tried; otherwise the icon reader,
-// then the enabled decoders in order. Nothing when no picture results.
+// Decodes a file with the first decoder that recognises it: the built-in ones, then the enabled
+// ones in order. Nothing when no picture results.
 std::optional<Picture> DecodePicture(const Input& file);
 std::optional<Picture> DecodePicture(Bytes file);
 

@@ -102,6 +102,8 @@ std::optional<Input> PngEntry(const Input& file, int index) {
 }  // namespace
 
 DecodeResult DecodeBmp(const Input& file) {
+  const Bytes start = file.Get(0, 2);
+  if (start.size() < 2 || start[0] != 'B' || start[1] != 'M') return NotRecognised();
   Reader reader(file, "bmp");
   // Qt leaves pixels that the file does not reach (a short file, an early end of an RLE
   // picture) as they were; reading into a cleared image of the right size and format makes

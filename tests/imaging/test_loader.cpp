@@ -38,20 +38,20 @@ class Sniff : public ::testing::Test {
 };
 
 TEST_F(Sniff, DecodersMustBeEnabledToBeTried) {
-  using imaging::Decoder;
   const std::vector<std::uint8_t> tga = TinyTga();
   imaging::DisableAllDecoders();
   EXPECT_FALSE(imaging::DecodePicture(tga));
-  imaging::EnableDecoder(Decoder::Tga);
+  imaging::EnableDecoder(imaging::DecodeTga);
   std::optional<imaging::Picture> picture = imaging::DecodePicture(tga);
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->row(0)[0], 0xFF0000FFu);
   EXPECT_EQ(picture->row(0)[1], 0xFFFF0000u);
-  // Enabling the rest appends them; the first enabled stays first.
+  // Enabling the rest appends them in the editor's order; the first enabled stays first.
   imaging::EnableAllDecoders();
   EXPECT_EQ(imaging::EnabledDecoders(),
-            (std::vector<Decoder>{Decoder::Tga, Decoder::Jpeg, Decoder::Jpeg2000, Decoder::Png,
-                                  Decoder::Tiff}));
+            (std::vector<imaging::Decode>{imaging::DecodeTga, imaging::DecodeJpeg,
+                                          imaging::DecodeJpeg2000, imaging::DecodePng,
+                                          imaging::DecodeTiff}));
 }
 
 TEST_F(Sniff, BmpAndIconNeedNoEnabling) {
