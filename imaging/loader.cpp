@@ -34,38 +34,38 @@ void EnableAllDecoders() {
   }
 }
 
-std::optional<Picture> DecodePicture(const Input& file) {
+DecodeResult DecodePicture(const Input& file) {
   for (const Decoder& decoder : kDecoders) {
     if (!decoder.builtIn) continue;
     DecodeResult result = decoder.decode(file);
-    if (result.recognised) return std::move(result.picture);
+    if (result.refusal != Refusal::kNotRecognised) return result;
   }
   for (Decode decode : Enabled()) {
     DecodeResult result = decode(file);
-    if (result.recognised) return std::move(result.picture);
+    if (result.refusal != Refusal::kNotRecognised) return result;
   }
-  return std::nullopt;
+  return NotRecognised();
 }
 
-std::optional<Picture> DecodePicture(Bytes file) {
+DecodeResult DecodePicture(Bytes file) {
   return DecodePicture(Input(file));
 }
 
-std::optional<Picture> ReadPicture(const char* path, FileVersion* read, int readings) {
-  std::optional<Picture> picture;
+DecodeResult ReadPicture(const char* path, FileVersion* read, int readings) {
+  DecodeResult result;
   std::optional<FileVersion> version = ReadOneVersion(
       path,
       [&](int fd, std::uint64_t size, bool hash, BytesRead& bytes) {
-        picture.reset();  // not two pictures in memory at once
+        result = {};  // not two pictures in memory at once
         FileReader reader(fd, size, hash, bytes);
-        picture = DecodePicture(Input(reader));
+        result = DecodePicture(Input(reader));
         if (reader.failed()) return Reading::kFailed;
         return reader.changed() ? Reading::kChanged : Reading::kDone;
       },
       readings);
-  if (!version) return std::nullopt;
-  if (picture && read) *read = std::move(*version);
-  return picture;
+  if (!version) return Refused(Refusal::kUnreadable);
+  if (result.picture && read) *read = std::move(*version);
+  return result;
 }
 
 }  // namespace imaging
