@@ -9,7 +9,7 @@
 
 int main(int argc, char** argv) {
   gui::Init(argc, argv);
-  imaging::EnableAllDecoders();  // JPEG, JPEG 2000, PNG, TIFF, TGA: the trying order
+  imaging::EnableAllDecoders();  // in the trying order of imaging::kDecoders
   editor::EditorState state;
   ZonemapGadget_ClearAreas();
   editor::MainWindow_Create();

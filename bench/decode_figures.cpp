@@ -27,7 +27,8 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 Run Ours(const TestPicture& picture) {
   const Stopwatch stopwatch;
-  const std::optional<imaging::Picture> decoded = imaging::ReadPicture(picture.path.c_str());
+  const std::optional<imaging::Picture> decoded =
+      imaging::ReadPicture(picture.path.c_str()).picture;
   const Elapsed elapsed = stopwatch.Read();
   if (!decoded || decoded->width != picture.width || decoded->height != picture.height) return {};
   return elapsed;

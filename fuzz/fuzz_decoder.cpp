@@ -12,9 +12,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const imaging::DecodeResult result =
-      fuzz::Silently([&] { return ZM_DECODE(imaging::Input(imaging::Bytes(data, size))); });
-  if (!result.recognised && result.picture) fuzz::Fail("a picture from a file not recognised");
-  fuzz::CheckPicture(result.picture);
+  fuzz::CheckResult(
+      fuzz::Silently([&] { return ZM_DECODE(imaging::Input(imaging::Bytes(data, size))); }));
   return 0;
 }

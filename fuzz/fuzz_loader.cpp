@@ -12,6 +12,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::CheckPicture(fuzz::Silently([&] { return imaging::DecodePicture({data, size}); }));
+  fuzz::CheckResult(fuzz::Silently([&] { return imaging::DecodePicture({data, size}); }));
   return 0;
 }

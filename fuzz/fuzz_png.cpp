@@ -18,9 +18,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<std::uint8_t> file(data, data + size);
   fixtures::MendChunkCrcs(file);
-  const imaging::DecodeResult result =
-      fuzz::Silently([&] { return imaging::DecodePng(imaging::Input(file)); });
-  if (!result.recognised && result.picture) fuzz::Fail("a picture from a file not recognised");
-  fuzz::CheckPicture(result.picture);
+  fuzz::CheckResult(fuzz::Silently([&] { return imaging::DecodePng(imaging::Input(file)); }));
   return 0;
 }

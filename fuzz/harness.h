@@ -1,6 +1,7 @@
 #pragma once
 // What every harness checks beyond the sanitizers: a decoder prints nothing, not even through
-// Qt's message handler, and a picture it gives keeps the promises of imaging::Picture.
+// Qt's message handler, gives a picture or says why not, and a picture it gives keeps the
+// promises of imaging::Picture.
 
 #include <sanitizer/common_interface_defs.h>
 #include <sys/mman.h>
@@ -14,7 +15,7 @@
 #include <cstring>
 #include <optional>
 
-#include "imaging/picture.h"
+#include "imaging/decoders.h"
 #include "tests/output_redirect.h"
 
 namespace fuzz {
@@ -61,10 +62,15 @@ auto Silently(Decode decode) {
   return result;
 }
 
-// Reads every pixel, so a buffer smaller than the picture claims trips AddressSanitizer. An
-// opaque picture must hold 0xFF in every alpha byte; a pixel the decoder never wrote keeps the
-// allocator's fill (or zero), so this also catches most of those.
-inline void CheckPicture(const std::optional<imaging::Picture>& picture) {
+// A picture and no refusal, or a refusal and no picture. Reads every pixel, so a buffer
+// smaller than the picture claims trips AddressSanitizer. An opaque picture must hold 0xFF in
+// every alpha byte; a pixel the decoder never wrote keeps the allocator's fill (or zero), so
+// this also catches most of those.
+inline void CheckResult(const imaging::DecodeResult& result) {
+  const std::optional<imaging::Picture>& picture = result.picture;
+  if (picture.has_value() != (result.refusal == imaging::Refusal::kNone)) {
+    Fail(picture ? "a picture with a refusal" : "no picture and no refusal");
+  }
   if (!picture) return;
   if (picture->width < 1 || picture->height < 1 || !picture->pixels ||
       std::uint64_t(picture->width) * std::uint64_t(picture->height) > imaging::kMaxPixels) {

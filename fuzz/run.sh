@@ -10,7 +10,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-HARNESSES=(fuzz_loader fuzz_bmp fuzz_icon fuzz_jpeg fuzz_jpeg2000 fuzz_png fuzz_tiff fuzz_tga)
+# The harnesses fuzz/CMakeLists.txt built, the whole loader first.
+HARNESSES=(fuzz_loader)
+for harness in build-fuzz/fuzz/fuzz_*; do
+  if [ -x "$harness" ] && [ "${harness##*/}" != fuzz_loader ]; then HARNESSES+=("${harness##*/}"); fi
+done
 # Limits for every input; going over one is a finding, like a crash or a leak.
 FUZZ_LIMITS=(-rss_limit_mb=2048 -malloc_limit_mb=2048 -timeout=10
   -close_fd_mask=3) # the harness checks the decoders' output itself
@@ -18,7 +22,10 @@ FUZZ_LIMITS=(-rss_limit_mb=2048 -malloc_limit_mb=2048 -timeout=10
 # The fixture folders that seed a harness's corpus, and its dictionary.
 fuzz_seeds() {
   case $1 in
-    fuzz_loader) echo bmp ico jpeg jpeg2000 png tiff tga fuzz-regressions ;;
+    fuzz_loader)
+      for harness in "${HARNESSES[@]:1}"; do fuzz_seeds "$harness"; done
+      echo fuzz-regressions
+      ;;
     fuzz_icon) echo ico ;;
     *) echo "${1#fuzz_}" ;;
   esac

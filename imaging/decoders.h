@@ -1,11 +1,11 @@
 #pragma once
 // One decoder per picture format. Each reads its file through an Input as far as it needs to
-// give a picture or to tell that there is none.
+// give a picture or to say why there is none.
 //
-// A decoder that does not recognise the content answers NotRecognised(), and the loader
-// tries the next one. A decoder that recognises it reads the picture, or answers Damaged()
-// when it cannot; then no other decoder is tried. Decoders print nothing, never throw,
-// and check every size before allocating (AllocatePicture enforces kMaxPixels).
+// A decoder that does not recognise the content refuses it as not recognised, and the loader
+// tries the next one. A decoder that recognises it reads the picture or refuses it for another
+// reason; then no other decoder is tried. Decoders print nothing, never throw, and check every
+// size before allocating (AllocatePicture enforces kMaxPixels).
 
 #include <cstddef>
 #include <cstdint>
@@ -20,27 +20,78 @@ namespace imaging {
 // files hold a few megabytes there at most, and a file that goes on is no picture.
 inline constexpr std::uint64_t kMaxHeaderBytes = std::uint64_t{16} << 20;
 
-struct DecodeResult {
-  bool recognised = false;
-  std::optional<Picture> picture;
+// Why there is no picture: one reason for every refusal, which the caller may pass on or ignore.
+enum class Refusal {
+  kNone,           // there is a picture
+  kNotRecognised,  // not the decoder's format (from the loader: no decoder's)
+  kDamaged,        // the decoder's format, but against its rules, cut short, or in a part of the
+                   // format that the decoder's library does not read
+  kOverLimit,      // more than this program reads: over kMaxPixels or kMaxHeaderBytes, more
+                   // pixels than a file of its size plausibly holds (density.h), or over a
+                   // decoder's own bound on scans, code-blocks, components and the like
+  kOutOfMemory,    // no memory for the picture or the decoder's working buffers
+  kUnreadable,     // (from the loader) the file could not be opened or read, is no regular
+                   // file, or changed at every reading
 };
 
+// A picture, or why there is none.
+struct DecodeResult {
+  std::optional<Picture> picture;
+  Refusal refusal = Refusal::kNotRecognised;
+};
+
+inline DecodeResult Refused(Refusal refusal) {
+  return {std::nullopt, refusal};
+}
 inline DecodeResult NotRecognised() {
-  return {};
+  return Refused(Refusal::kNotRecognised);
 }
 inline DecodeResult Damaged() {
-  return {true, std::nullopt};
+  return Refused(Refusal::kDamaged);
+}
+inline DecodeResult OverLimit() {
+  return Refused(Refusal::kOverLimit);
+}
+inline DecodeResult OutOfMemory() {
+  return Refused(Refusal::kOutOfMemory);
 }
 inline DecodeResult Decoded(Picture picture) {
-  return {true, std::move(picture)};
+  return {std::move(picture), Refusal::kNone};
+}
+// Why AllocatePicture gave no picture of width x height.
+inline DecodeResult NotAllocated(std::int64_t width, std::int64_t height) {
+  if (width < 1 || height < 1) return Damaged();
+  const bool over = width > std::int64_t(kMaxPixels) || height > std::int64_t(kMaxPixels) ||
+                    std::uint64_t(width) * std::uint64_t(height) > kMaxPixels;
+  return over ? OverLimit() : OutOfMemory();
 }
 
-DecodeResult DecodeBmp(const Input& file);       // Qt's BMP reader
+DecodeResult DecodeBmp(const Input& file);       // Qt's BMP reader, files that begin with "BM"
 DecodeResult DecodeIcon(const Input& file);      // Qt's icon reader, largest image of the file
 DecodeResult DecodeJpeg(const Input& file);      // libjpeg
 DecodeResult DecodeJpeg2000(const Input& file);  // OpenJPEG, raw code streams only
 DecodeResult DecodePng(const Input& file);       // libpng
 DecodeResult DecodeTiff(const Input& file);      // libtiff, first image
 DecodeResult DecodeTga(const Input& file);       // own reader, true colour types 2 and 10
+
+using Decode = DecodeResult (*)(const Input& file);
+
+struct Decoder {
+  Decode decode;
+  bool builtIn;  // tried without being enabled: the image library reads BMP and icons itself
+};
+
+// Every decoder, in the order the loader tries them: the built-in ones, then the others in the
+// order they were enabled, which EnableAllDecoders makes this one. The first that recognises a
+// file decodes it.
+inline constexpr Decoder kDecoders[] = {
+    {DecodeBmp, true},        // "BM": every such file, so no later decoder sees one
+    {DecodeIcon, true},       // icons and cursors (a cursor's byte 2 would pass for TGA)
+    {DecodeJpeg, false},      // FF D8 and a header libjpeg reads
+    {DecodeJpeg2000, false},  // FF 4F FF 51
+    {DecodePng, false},       // the signature and a header libpng reads
+    {DecodeTiff, false},      // what libtiff opens, but compression 6 or 32946
+    {DecodeTga, false},       // byte 2 is 2 or 10
+};
 
 }  // namespace imaging

@@ -32,10 +32,26 @@ constexpr J_COLOR_SPACE kArgbWords =
 struct ErrorManager {
   jpeg_error_mgr pub;
   std::jmp_buf jump;
+  Refusal refusal = Refusal::kDamaged;  // why the decoding stopped
 };
 
+[[noreturn]] void Stop(j_common_ptr cinfo, Refusal refusal) {
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+  err->refusal = refusal;
+  std::longjmp(err->jump, 1);
+}
+
+// libjpeg's errors are damage, but for memory and its own bounds.
 [[noreturn]] void ErrorExit(j_common_ptr cinfo) {
-  std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+  switch (cinfo->err->msg_code) {
+    case JERR_OUT_OF_MEMORY:
+      Stop(cinfo, Refusal::kOutOfMemory);
+    case JERR_NO_BACKING_STORE:  // more working memory than kMaxLibraryMemory
+    case JERR_IMAGE_TOO_BIG:
+      Stop(cinfo, Refusal::kOverLimit);
+    default:
+      Stop(cinfo, Refusal::kDamaged);
+  }
 }
 
 // Data that ran out is damage, not something to paper over with grey: otherwise a few
@@ -44,7 +60,7 @@ struct ErrorManager {
 void EmitMessage(j_common_ptr cinfo, int level) {
   if (level < 0) {
     const int code = cinfo->err->msg_code;
-    if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER) ErrorExit(cinfo);
+    if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER) Stop(cinfo, Refusal::kDamaged);
     cinfo->err->num_warnings++;
   }
 }
@@ -53,7 +69,7 @@ void OutputMessage(j_common_ptr) {}
 
 void CheckScanCount(j_common_ptr cinfo) {
   if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans) {
-    ErrorExit(cinfo);
+    Stop(cinfo, Refusal::kOverLimit);
   }
 }
 
@@ -71,7 +87,8 @@ void TermSource(j_decompress_ptr) {}
 boolean FillInputBuffer(j_decompress_ptr cinfo) {
   static const JOCTET kEndOfImage[] = {0xFF, JPEG_EOI};
   auto* source = reinterpret_cast<Source*>(cinfo->src);
-  Bytes next = source->budget > 0 ? source->file->Next(source->position) : Bytes{};
+  if (source->budget == 0) Stop(reinterpret_cast<j_common_ptr>(cinfo), Refusal::kOverLimit);
+  Bytes next = source->file->Next(source->position);
   if (next.size() > source->budget) next = next.first(std::size_t(source->budget));
   if (next.empty()) {
     // As libjpeg's own sources do: a warning, which ends the decoding here, and an end marker.
@@ -187,7 +204,10 @@ DecodeResult DecodeJpeg(const Input& file) {
   d->source.file = &file;
   d->source.budget = kMaxHeaderBytes;
 
-  if (!ReadHeader(d.get())) return NotRecognised();
+  // A header that libjpeg cannot read is not a JPEG header.
+  if (!ReadHeader(d.get())) {
+    return d->err.refusal == Refusal::kDamaged ? NotRecognised() : Refused(d->err.refusal);
+  }
 
   const JDIMENSION width = d->cinfo.output_width;
   const JDIMENSION height = d->cinfo.output_height;
@@ -195,11 +215,11 @@ DecodeResult DecodeJpeg(const Input& file) {
   // Coding every block takes a bit or two. Without this, a scan of end-of-band runs, or
   // components left without scans, let 200 bytes declare a flat 8192 x 8192 picture that
   // libjpeg then fills, with no more than a warning.
-  if (!file.Holds(MinimumFileBytes(pixels))) return Damaged();
+  if (!file.Holds(MinimumFileBytes(pixels))) return OverLimit();
   d->source.budget = kMaxHeaderBytes + pixels * kMaxBytesPerPixel;
   std::optional<Picture> picture = AllocatePicture(width, height, false);
-  if (!picture) return Damaged();
-  if (!ReadRows(d.get(), picture->pixels.get(), width, height)) return Damaged();
+  if (!picture) return NotAllocated(width, height);
+  if (!ReadRows(d.get(), picture->pixels.get(), width, height)) return Refused(d->err.refusal);
   if (d->cinfo.out_color_space == JCS_CMYK) CmykToArgb(*picture);
   return Decoded(std::move(*picture));
 }

@@ -45,41 +45,43 @@ struct Grid {
   std::uint64_t height[kMaxComponents] = {};
 };
 
-// `head` holds the file's first bytes, all of its SIZ segment where the file has them.
-std::optional<Grid> ReadGrid(Bytes head, std::uint64_t fileSize) {
-  if (head.size() < 42) return std::nullopt;
+// `head` holds the file's first bytes, all of its SIZ segment where the file has them. Fills
+// `grid`, or says why the code stream is refused.
+Refusal ReadGrid(Bytes head, std::uint64_t fileSize, Grid& grid) {
+  if (head.size() < 42) return Refusal::kDamaged;
   const std::uint8_t* siz = head.data() + 2;
   const std::uint32_t length = BigEndian16(siz + 2);
   const std::uint64_t x1 = BigEndian32(siz + 6), y1 = BigEndian32(siz + 10);
   const std::uint64_t x0 = BigEndian32(siz + 14), y0 = BigEndian32(siz + 18);
   const std::uint64_t tileW = BigEndian32(siz + 22), tileH = BigEndian32(siz + 26);
   const std::uint64_t tileX0 = BigEndian32(siz + 30), tileY0 = BigEndian32(siz + 34);
-  Grid grid;
   grid.components = BigEndian16(siz + 38);
-  if (grid.components < 1 || grid.components > kMaxComponents ||
-      length != 38 + 3 * grid.components || head.size() < 4 + std::size_t(length)) {
-    return std::nullopt;
+  if (grid.components < 1 || length != 38 + 3 * grid.components ||
+      head.size() < 4 + std::size_t(length)) {
+    return Refusal::kDamaged;
   }
-  if (x1 <= x0 || y1 <= y0 || (x1 - x0) * (y1 - y0) > kMaxPixels) return std::nullopt;
-  if (tileW == 0 || tileH == 0 || tileX0 > x0 || tileY0 > y0) return std::nullopt;
+  if (grid.components > kMaxComponents) return Refusal::kOverLimit;
+  if (x1 <= x0 || y1 <= y0) return Refusal::kDamaged;
+  if ((x1 - x0) * (y1 - y0) > kMaxPixels) return Refusal::kOverLimit;
+  if (tileW == 0 || tileH == 0 || tileX0 > x0 || tileY0 > y0) return Refusal::kDamaged;
   grid.tiles = CeilDiv(x1 - tileX0, tileW) * CeilDiv(y1 - tileY0, tileH);
-  if (grid.tiles > fileSize / kMinTileBytes) return std::nullopt;
+  if (grid.tiles > fileSize / kMinTileBytes) return Refusal::kDamaged;
 
   std::uint64_t samples = 0;
   for (std::uint32_t c = 0; c < grid.components; ++c) {
     const std::uint8_t* comp = siz + 40 + 3 * std::size_t(c);
     const std::uint32_t precision = (comp[0] & 0x7F) + 1u;
     const std::uint64_t dx = comp[1], dy = comp[2];
-    if (precision > kMaxPrecision || dx == 0 || dy == 0) return std::nullopt;
+    if (dx == 0 || dy == 0) return Refusal::kDamaged;
+    if (precision > kMaxPrecision) return Refusal::kOverLimit;
     grid.width[c] = CeilDiv(x1, dx) - CeilDiv(x0, dx);
     grid.height[c] = CeilDiv(y1, dy) - CeilDiv(y0, dy);
     samples += grid.width[c] * grid.height[c];
   }
-  if (samples > kMaxSamples) return std::nullopt;
-  // Without this, a legal stream of 150 bytes declares a flat 16384 x 16384 picture and costs
-  // 2 GiB to decode.
-  if (!PlausibleDensity(samples, fileSize)) return std::nullopt;
-  return grid;
+  // Without the density check, a legal stream of 150 bytes declares a flat 16384 x 16384
+  // picture and costs 2 GiB to decode.
+  if (samples > kMaxSamples || !PlausibleDensity(samples, fileSize)) return Refusal::kOverLimit;
+  return Refusal::kNone;
 }
 
 // What one component coded in the style of a COD or COC segment (its SPcod or SPcoc part)
@@ -120,8 +122,9 @@ std::optional<StyleCost> CostOf(const std::uint8_t* style, std::size_t size, boo
 
 // Walks the marker segments of the main header and of every tile-part header, where
 // coding styles may be set and overridden, and bounds the code-blocks and packets of the
-// worst style each component may meet. A header that does not parse is damage.
-bool CodingIsSane(const Input& file, const Grid& grid) {
+// worst style each component may meet: more is over a limit, a header that does not parse is
+// damage.
+Refusal CheckCoding(const Input& file, const Grid& grid) {
   StyleCost worst[kMaxComponents];
   std::uint32_t layers = 0, levels = 0;
   auto visit = [&](std::uint8_t marker, const std::uint8_t* body, std::size_t size) {
@@ -158,20 +161,22 @@ bool CodingIsSane(const Input& file, const Grid& grid) {
   };
 
   std::size_t at = 2;
-  if (!segments(at, file.size(), kSot)) return false;
+  if (!segments(at, file.size(), kSot)) return Refusal::kDamaged;
   while (true) {
     const Bytes sot = file.Get(at, 12);
     if (sot.size() < 2 || (sot[0] == 0xFF && sot[1] == kEoc)) break;
-    if (sot[0] != 0xFF || sot[1] != kSot || sot.size() < 12) return false;
+    if (sot[0] != 0xFF || sot[1] != kSot || sot.size() < 12) return Refusal::kDamaged;
     const std::size_t length = BigEndian32(sot.data() + 6);  // 0: up to the end of the code stream
-    if (length != 0 && (length < kMinTileBytes || length > file.size() - at)) return false;
+    if (length != 0 && (length < kMinTileBytes || length > file.size() - at)) {
+      return Refusal::kDamaged;
+    }
     const std::size_t end = length ? at + length : file.size();
     std::size_t header = at + 12;
-    if (!segments(header, end, kSod)) return false;
+    if (!segments(header, end, kSod)) return Refusal::kDamaged;
     if (length == 0) break;
     at = end;
   }
-  if (layers == 0) return false;  // no COD segment, or one that codes nothing
+  if (layers == 0) return Refusal::kDamaged;  // no COD segment, or one that codes nothing
 
   std::uint64_t blocks = 0, precincts = 0;
   for (std::uint32_t c = 0; c < grid.components; ++c) {
@@ -180,7 +185,9 @@ bool CodingIsSane(const Input& file, const Grid& grid) {
     precincts += std::max(worst[c].precincts, grid.tiles * levels);
   }
   const std::uint64_t packets = layers * precincts;
-  return blocks <= kMaxCodeBlocks && (packets <= kFreePackets || packets / 2 <= file.size());
+  return blocks <= kMaxCodeBlocks && (packets <= kFreePackets || packets / 2 <= file.size())
+             ? Refusal::kNone
+             : Refusal::kOverLimit;
 }
 
 struct InputStream {
@@ -213,6 +220,14 @@ OPJ_BOOL SeekStream(OPJ_OFF_T offset, void* user) {
 }
 
 void Quiet(const char*, void*) {}
+
+// OpenJPEG tells that memory ran out only in the text of its error messages ("Not enough
+// memory ...", "Cannot allocate ...", "Size of tile data exceeds system limits").
+void NoteError(const char* message, void* outOfMemory) {
+  for (const char* phrase : {"memory", "allocat", "system limits"}) {
+    if (std::strstr(message, phrase)) *static_cast<bool*>(outOfMemory) = true;
+  }
+}
 
 // Maps a component's samples to 8 bits: signed samples shifted up by half their range,
 // then value * 255 / (2^precision - 1), rounded. Its table may be missing when there was no
@@ -263,12 +278,12 @@ std::unique_ptr<std::uint32_t[]> SampleIndex(std::uint64_t origin, std::uint32_t
   return index;
 }
 
-std::optional<Picture> ToPicture(const opj_image_t& image) {
+DecodeResult ToPicture(const opj_image_t& image) {
   const std::uint32_t width = image.x1 - image.x0, height = image.y1 - image.y0;
   const bool alpha = image.numcomps == 2 || image.numcomps == 4;
-  if (image.numcomps < 1 || image.numcomps > kMaxComponents) return std::nullopt;
+  if (image.numcomps < 1 || image.numcomps > kMaxComponents) return Damaged();
   std::optional<Picture> picture = AllocatePicture(width, height, alpha);
-  if (!picture) return std::nullopt;
+  if (!picture) return NotAllocated(width, height);
 
   Plane planes[kMaxComponents];
   SampleScale scales[kMaxComponents];
@@ -276,12 +291,12 @@ std::optional<Picture> ToPicture(const opj_image_t& image) {
     const opj_image_comp_t& comp = image.comps[c];
     if (!comp.data || comp.w == 0 || comp.h == 0 || comp.dx == 0 || comp.dy == 0 || comp.prec < 1 ||
         comp.prec > kMaxPrecision) {
-      return std::nullopt;
+      return Damaged();
     }
     planes[c] = {comp.data, comp.w, SampleIndex(image.x0, width, comp.dx, comp.x0, comp.w),
                  SampleIndex(image.y0, height, comp.dy, comp.y0, comp.h)};
     scales[c] = SampleScale(comp);
-    if (!planes[c].columns || !planes[c].rows || !scales[c].ok()) return std::nullopt;
+    if (!planes[c].columns || !planes[c].rows || !scales[c].ok()) return OutOfMemory();
   }
 
   // Grey, grey and alpha, RGB, RGB and alpha.
@@ -300,7 +315,7 @@ std::optional<Picture> ToPicture(const opj_image_t& image) {
       out[x] = colour == 3 ? Argb(a, v[0], v[1], v[2]) : Argb(a, v[0], v[0], v[0]);
     }
   }
-  return picture;
+  return Decoded(std::move(*picture));
 }
 
 }  // namespace
@@ -314,17 +329,23 @@ DecodeResult DecodeJpeg2000(const Input& file) {
     return NotRecognised();
   }
   const Bytes head = file.Get(0, 4 + 0xFFFF);  // the signature and the SIZ segment
-  const std::optional<Grid> grid = ReadGrid(head, file.size());
-  if (!grid || !CodingIsSane(file, *grid)) return Damaged();
+  Grid grid;
+  if (const Refusal refusal = ReadGrid(head, file.size(), grid); refusal != Refusal::kNone) {
+    return Refused(refusal);
+  }
+  if (const Refusal refusal = CheckCoding(file, grid); refusal != Refusal::kNone) {
+    return Refused(refusal);
+  }
 
   const Owned<opj_codec_t, opj_destroy_codec> codec(opj_create_decompress(OPJ_CODEC_J2K));
-  if (!codec) return Damaged();
+  if (!codec) return OutOfMemory();
+  bool outOfMemory = false;
   opj_set_info_handler(codec.get(), Quiet, nullptr);
   opj_set_warning_handler(codec.get(), Quiet, nullptr);
-  opj_set_error_handler(codec.get(), Quiet, nullptr);
+  opj_set_error_handler(codec.get(), NoteError, &outOfMemory);
   opj_dparameters_t parameters;
   opj_set_default_decoder_parameters(&parameters);
-  if (!opj_setup_decoder(codec.get(), &parameters)) return Damaged();
+  if (!opj_setup_decoder(codec.get(), &parameters)) return OutOfMemory();
   // A code stream that ends early is damage, as with JPEG. No worker threads: the
   // program runs on one thread, whatever OPJ_NUM_THREADS says.
   opj_decoder_set_strict_mode(codec.get(), OPJ_TRUE);
@@ -333,7 +354,7 @@ DecodeResult DecodeJpeg2000(const Input& file) {
   InputStream source{&file};
   const auto buffer = std::size_t(std::clamp<std::uint64_t>(file.size(), 4096, 1 << 20));
   const Owned<opj_stream_t, opj_stream_destroy> stream(opj_stream_create(buffer, OPJ_TRUE));
-  if (!stream) return Damaged();
+  if (!stream) return OutOfMemory();
   opj_stream_set_user_data(stream.get(), &source, nullptr);
   opj_stream_set_user_data_length(stream.get(), file.size());
   opj_stream_set_read_function(stream.get(), ReadStream);
@@ -343,16 +364,12 @@ DecodeResult DecodeJpeg2000(const Input& file) {
   opj_image_t* rawImage = nullptr;
   const bool header = opj_read_header(stream.get(), codec.get(), &rawImage);
   const Owned<opj_image_t, opj_image_destroy> image(rawImage);
-  if (!header || !image || image->numcomps != grid->components) {
-    return Damaged();
-  }
-  if (!opj_decode(codec.get(), stream.get(), image.get()) ||
+  if (!header || !image || image->numcomps != grid.components ||
+      !opj_decode(codec.get(), stream.get(), image.get()) ||
       !opj_end_decompress(codec.get(), stream.get())) {
-    return Damaged();
+    return outOfMemory ? OutOfMemory() : Damaged();
   }
-  std::optional<Picture> picture = ToPicture(*image);
-  if (!picture) return Damaged();
-  return Decoded(std::move(*picture));
+  return ToPicture(*image);
 }
 
 }  // namespace imaging

@@ -6,33 +6,17 @@
 namespace imaging {
 namespace {
 
-std::vector<Decoder>& Enabled() {
-  static std::vector<Decoder> enabled;
+std::vector<Decode>& Enabled() {
+  static std::vector<Decode> enabled;
   return enabled;
-}
-
-DecodeResult Run(Decoder decoder, const Input& file) {
-  switch (decoder) {
-    case Decoder::Jpeg:
-      return DecodeJpeg(file);
-    case Decoder::Jpeg2000:
-      return DecodeJpeg2000(file);
-    case Decoder::Png:
-      return DecodePng(file);
-    case Decoder::Tiff:
-      return DecodeTiff(file);
-    case Decoder::Tga:
-      return DecodeTga(file);
-  }
-  return NotRecognised();
 }
 
 }  // namespace
 
-void EnableDecoder(Decoder decoder) {
+void EnableDecoder(Decode decode) {
   auto& enabled = Enabled();
-  if (std::find(enabled.begin(), enabled.end(), decoder) == enabled.end()) {
-    enabled.push_back(decoder);
+  if (std::find(enabled.begin(), enabled.end(), decode) == enabled.end()) {
+    enabled.push_back(decode);
   }
 }
 
@@ -40,47 +24,48 @@ void DisableAllDecoders() {
   Enabled().clear();
 }
 
-std::vector<Decoder> EnabledDecoders() {
+std::vector<Decode> EnabledDecoders() {
   return Enabled();
 }
 
 void EnableAllDecoders() {
-  for (Decoder d : {Decoder::Jpeg, Decoder::Jpeg2000, Decoder::Png, Decoder::Tiff, Decoder::Tga}) {
-    EnableDecoder(d);
+  for (const Decoder& decoder : kDecoders) {
+    if (!decoder.builtIn) EnableDecoder(decoder.decode);
   }
 }
 
-std::optional<Picture> DecodePicture(const Input& file) {
-  const Bytes start = file.Get(0, 2);
-  if (start.size() == 2 && start[0] == 'B' && start[1] == 'M') return DecodeBmp(file).picture;
-  DecodeResult icon = DecodeIcon(file);
-  if (icon.recognised) return std::move(icon.picture);
-  for (Decoder decoder : Enabled()) {
-    DecodeResult result = Run(decoder, file);
-    if (result.recognised) return std::move(result.picture);
+DecodeResult DecodePicture(const Input& file) {
+  for (const Decoder& decoder : kDecoders) {
+    if (!decoder.builtIn) continue;
+    DecodeResult result = decoder.decode(file);
+    if (result.refusal != Refusal::kNotRecognised) return result;
   }
-  return std::nullopt;
+  for (Decode decode : Enabled()) {
+    DecodeResult result = decode(file);
+    if (result.refusal != Refusal::kNotRecognised) return result;
+  }
+  return NotRecognised();
 }
 
-std::optional<Picture> DecodePicture(Bytes file) {
+DecodeResult DecodePicture(Bytes file) {
   return DecodePicture(Input(file));
 }
 
-std::optional<Picture> ReadPicture(const char* path, FileVersion* read, int readings) {
-  std::optional<Picture> picture;
+DecodeResult ReadPicture(const char* path, FileVersion* read, int readings) {
+  DecodeResult result;
   std::optional<FileVersion> version = ReadOneVersion(
       path,
       [&](int fd, std::uint64_t size, bool hash, BytesRead& bytes) {
-        picture.reset();  // not two pictures in memory at once
+        result = {};  // not two pictures in memory at once
         FileReader reader(fd, size, hash, bytes);
-        picture = DecodePicture(Input(reader));
+        result = DecodePicture(Input(reader));
         if (reader.failed()) return Reading::kFailed;
         return reader.changed() ? Reading::kChanged : Reading::kDone;
       },
       readings);
-  if (!version) return std::nullopt;
-  if (picture && read) *read = std::move(*version);
-  return picture;
+  if (!version) return Refused(Refusal::kUnreadable);
+  if (result.picture && read) *read = std::move(*version);
+  return result;
 }
 
 }  // namespace imaging

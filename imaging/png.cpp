@@ -14,11 +14,8 @@ namespace imaging {
 namespace {
 
 constexpr std::size_t kSignatureSize = 8;
-// Wider rows than this are refused by libpng itself, before it sizes its row buffers.
+// Wider rows than this are refused before libpng sizes its row buffers.
 constexpr png_uint_32 kMaxWidth = 1u << 20;
-// libpng refuses any chunk but the pixel data that is longer than this, also one it would skip
-// unread: as long as all the metadata may be.
-constexpr png_alloc_size_t kMaxChunkSize = kMaxHeaderBytes;
 // Deflate turns one byte into at most 1032 (a 258-byte match in two one-bit codes).
 constexpr std::uint64_t kMaxInflateRatio = 1032;
 
@@ -27,11 +24,13 @@ struct Source {
   const Input* file;
   std::uint64_t position;  // of the first byte not yet read
   std::uint64_t budget;    // bytes that may still be read
+  bool overBudget = false;
 };
 
 void ReadFromSource(png_structp png, png_bytep out, std::size_t length) {
   auto* source = static_cast<Source*>(png_get_io_ptr(png));
-  if (length > source->budget || source->file->Read(source->position, out, length) != length) {
+  source->overBudget = length > source->budget;
+  if (source->overBudget || source->file->Read(source->position, out, length) != length) {
     png_error(png, "unexpected end of file");
   }
   source->position += length;
@@ -44,7 +43,7 @@ void ReadFromSource(png_structp png, png_bytep out, std::size_t length) {
 bool PlausibleSize(png_structp png, png_infop info, const Input& file, std::uint64_t firstIdat) {
   const std::uint64_t bits = std::uint64_t(png_get_channels(png, info)) *
                              png_get_bit_depth(png, info) * png_get_image_width(png, info);
-  // Within the user limits set before: below 2^23 bytes a row, 2^28 rows.
+  // Within the limits checked before: below 2^23 bytes a row, 2^28 rows.
   const std::uint64_t minimum = bits / 8 * png_get_image_height(png, info);
   const std::uint64_t needed = minimum / kMaxInflateRatio;
   std::uint64_t total = 8;
@@ -127,15 +126,17 @@ DecodeResult DecodePng(const Input& file) {
   }
   ReadStruct read;
   read.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
-  if (!read.png) return NotRecognised();
+  if (!read.png) return OutOfMemory();
   read.info = png_create_info_struct(read.png);
-  if (!read.info) return NotRecognised();
+  if (!read.info) return OutOfMemory();
 
   Source source{&file, kSignatureSize, kMaxHeaderBytes};
   png_set_read_fn(read.png, &source, ReadFromSource);
   png_set_sig_bytes(read.png, int(kSignatureSize));
-  png_set_user_limits(read.png, kMaxWidth, png_uint_32(kMaxPixels));
-  png_set_chunk_malloc_max(read.png, kMaxChunkSize);
+  // The sizes are checked below, and the budget bounds every chunk before the pixel data:
+  // libpng's own bounds would refuse the same files without telling why.
+  png_set_user_limits(read.png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+  png_set_chunk_malloc_max(read.png, 0);
   // Damage that libpng calls benign (it could read on) ends the reading like any error;
   // what it merely warns about, such as a bad CRC on a skipped chunk, does not.
   png_set_benign_errors(read.png, 0);
@@ -143,17 +144,18 @@ DecodeResult DecodePng(const Input& file) {
   // keeps gamma and colour profiles out of the picture.
   png_set_keep_unknown_chunks(read.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
 
-  if (!ReadHeader(read.png, read.info)) return NotRecognised();
+  if (!ReadHeader(read.png, read.info)) return source.overBudget ? OverLimit() : NotRecognised();
 
   const png_uint_32 width = png_get_image_width(read.png, read.info);
   const png_uint_32 height = png_get_image_height(read.png, read.info);
+  if (width > kMaxWidth || std::uint64_t(width) * height > kMaxPixels) return OverLimit();
   const bool alpha = (png_get_color_type(read.png, read.info) & PNG_COLOR_MASK_ALPHA) != 0 ||
                      png_get_valid(read.png, read.info, PNG_INFO_tRNS) != 0;
   // libpng stops right after the header of the first IDAT chunk.
   if (!PlausibleSize(read.png, read.info, file, source.position - 8)) return Damaged();
   source.budget = UINT64_MAX;
   std::optional<Picture> picture = AllocatePicture(width, height, alpha);
-  if (!picture) return Damaged();
+  if (!picture) return NotAllocated(width, height);
 
   RequestSamples(read.png);
   RequestArgb(read.png);

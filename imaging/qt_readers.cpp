@@ -29,19 +29,19 @@ class QuietQt {
   QtMessageHandler previous_;
 };
 
-std::optional<Picture> ToPicture(const QImage& image) {
-  if (image.isNull()) return std::nullopt;
+DecodeResult ToPicture(const QImage& image) {
+  if (image.isNull()) return Damaged();
   const bool alpha = image.hasAlphaChannel();
   const QImage converted =
       image.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-  if (converted.isNull()) return std::nullopt;
+  if (converted.isNull()) return OutOfMemory();
   std::optional<Picture> picture = AllocatePicture(converted.width(), converted.height(), alpha);
-  if (!picture) return std::nullopt;
+  if (!picture) return NotAllocated(converted.width(), converted.height());
   for (int y = 0; y < picture->height; ++y) {
     const auto* line = reinterpret_cast<const std::uint32_t*>(converted.constScanLine(y));
     std::copy(line, line + picture->width, picture->row(y));
   }
-  return picture;
+  return Decoded(std::move(*picture));
 }
 
 // The file as a Qt device, read where the reader asks. Unbuffered: the input holds a block.
@@ -102,49 +102,51 @@ std::optional<Input> PngEntry(const Input& file, int index) {
 }  // namespace
 
 DecodeResult DecodeBmp(const Input& file) {
+  const Bytes start = file.Get(0, 2);
+  if (start.size() < 2 || start[0] != 'B' || start[1] != 'M') return NotRecognised();
   Reader reader(file, "bmp");
   // Qt leaves pixels that the file does not reach (a short file, an early end of an RLE
   // picture) as they were; reading into a cleared image of the right size and format makes
   // them 0 instead of whatever the memory held.
   const QSize size = reader->size();
   const QImage::Format format = reader->imageFormat();
+  if (!size.isValid() || format == QImage::Format_Invalid) return Damaged();
   // Run-length data codes at most 255 pixels in two bytes; without the density check a
   // 60-byte header would have the reader allocate and clear a gigabyte for a black picture.
   const std::uint64_t pixels = std::uint64_t(size.width()) * std::uint64_t(size.height());
-  if (!size.isValid() || format == QImage::Format_Invalid || pixels > kMaxPixels ||
-      !file.Holds(MinimumFileBytes(pixels))) {
-    return Damaged();
-  }
+  if (pixels > kMaxPixels || !file.Holds(MinimumFileBytes(pixels))) return OverLimit();
   QImage image(size, format);
-  if (image.isNull()) return Damaged();
+  if (image.isNull()) return OutOfMemory();
   image.fill(0);
   if (!reader->read(&image)) return Damaged();
-  std::optional<Picture> picture = ToPicture(image);
-  return picture ? Decoded(std::move(*picture)) : Damaged();
+  return ToPicture(image);
 }
 
 DecodeResult DecodeIcon(const Input& file) {
   Reader reader(file, "ico");
   if (!reader->canRead()) return NotRecognised();
-  // An icon holds several images; the largest one is the picture.
-  std::optional<Picture> best;
-  const auto keep = [&best](std::optional<Picture> picture) {
-    if (picture && (!best || std::uint64_t(picture->width) * std::uint64_t(picture->height) >
-                                 std::uint64_t(best->width) * std::uint64_t(best->height))) {
-      best = std::move(picture);
+  // An icon holds several images; the largest one is the picture. The icon reader accepts a
+  // file only when it can read an image from it, so without one the file is not recognised,
+  // unless an image was refused for a limit or for memory.
+  DecodeResult best = NotRecognised();
+  const auto keep = [&best](DecodeResult image) {
+    const auto area = [](const Picture& p) {
+      return std::uint64_t(p.width) * std::uint64_t(p.height);
+    };
+    if (image.picture) {
+      if (!best.picture || area(*image.picture) > area(*best.picture)) best = std::move(image);
+    } else if (!best.picture &&
+               (image.refusal == Refusal::kOverLimit || image.refusal == Refusal::kOutOfMemory)) {
+      best.refusal = image.refusal;
     }
   };
   const int count = std::max(reader->imageCount(), 1);
   for (int i = 0; i < count; ++i) {
     if (i > 0 && !reader->jumpToImage(i)) break;
-    if (const std::optional<Input> png = PngEntry(file, i)) {
-      keep(DecodePng(*png).picture);
-    } else {
-      keep(ToPicture(reader->read()));
-    }
+    const std::optional<Input> png = PngEntry(file, i);
+    keep(png ? DecodePng(*png) : ToPicture(reader->read()));
   }
-  // The icon reader accepts a file only when it can read an image from it.
-  return best ? Decoded(std::move(*best)) : NotRecognised();
+  return best;
 }
 
 }  // namespace imaging

@@ -25,7 +25,7 @@ PictureId FreeNumber() {
 }  // namespace
 
 PictureId LoadPicture(const std::string& path, int /*flags*/, FileVersion* read, int readings) {
-  std::optional<Picture> picture = ReadPicture(path.c_str(), read, readings);
+  std::optional<Picture> picture = ReadPicture(path.c_str(), read, readings).picture;
   return picture ? AddPicture(std::move(*picture)) : 0;
 }
 

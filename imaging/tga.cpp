@@ -196,15 +196,16 @@ DecodeResult DecodeTga(const Input& file) {
   if (skip > file.size() - kHeaderSize) return Damaged();
   const Input data = file.Part(kHeaderSize + skip, file.size());
 
-  // Enough data for every pixel before allocating: stored as is, or in the fewest packets.
   const std::size_t pixels = std::size_t(header.width) * header.height;  // < 2^32
+  if (pixels > kMaxPixels) return OverLimit();
+  // Enough data for every pixel before allocating: stored as is, or in the fewest packets.
   const std::size_t minimum =
       rle ? (pixels + kMaxRun - 1) / kMaxRun * (1 + bytesPerPixel) : pixels * bytesPerPixel;
   if (pixels == 0 || minimum > data.size()) return Damaged();
 
   const bool alpha = header.pixelBits == 32 && (header.descriptor & 0x0F) != 0;
   std::optional<Picture> picture = AllocatePicture(header.width, header.height, alpha);
-  if (!picture) return Damaged();
+  if (!picture) return NotAllocated(header.width, header.height);
 
   PixelSink sink(&*picture, (header.descriptor & 0x20) != 0, (header.descriptor & 0x10) != 0);
   bool ok = false;

@@ -77,15 +77,13 @@ int OnWarning(TIFF*, void*, const char*, const char*, va_list) {
 
 using OwnedTiff = Owned<TIFF, TIFFClose>;
 
-OwnedTiff Open(Source* source) {
-  const Owned<TIFFOpenOptions, TIFFOpenOptionsFree> options(TIFFOpenOptionsAlloc());
-  if (!options) return nullptr;
-  TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kMaxSingleAllocation);
-  TIFFOpenOptionsSetErrorHandlerExtR(options.get(), OnError, source);
-  TIFFOpenOptionsSetWarningHandlerExtR(options.get(), OnWarning, source);
+OwnedTiff Open(Source* source, TIFFOpenOptions* options) {
+  TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxSingleAllocation);
+  TIFFOpenOptionsSetErrorHandlerExtR(options, OnError, source);
+  TIFFOpenOptionsSetWarningHandlerExtR(options, OnWarning, source);
   // "m": libtiff asks for no map of the file.
   return OwnedTiff(TIFFClientOpenExt("file", "rm", source, ReadProc, WriteProc, SeekProc, CloseProc,
-                                     SizeProc, MapProc, UnmapProc, options.get()));
+                                     SizeProc, MapProc, UnmapProc, options));
 }
 
 // The kind of alpha the file declares in its first extra sample, 0 for none.
@@ -179,8 +177,9 @@ DecodeResult DecodeCmyk16(TIFF* tif, std::uint32_t width, std::uint32_t height,
   }
   const std::unique_ptr<std::uint16_t[]> row(new (std::nothrow)
                                                  std::uint16_t[std::size_t(line) / 2 + 1]);
+  if (!row) return OutOfMemory();
   std::optional<Picture> picture = AllocatePicture(width, height, false);
-  if (!row || !picture) return Damaged();
+  if (!picture) return NotAllocated(width, height);
   for (std::uint32_t y = 0; y < height; ++y) {
     if (TIFFReadScanline(tif, row.get(), y, 0) < 0 || source.failed) return Damaged();
     std::uint32_t* out = picture->row(int(y));
@@ -212,7 +211,9 @@ DecodeResult DecodeCmyk16(TIFF* tif, std::uint32_t width, std::uint32_t height,
 
 DecodeResult DecodeTiff(const Input& file) {
   Source source{&file};
-  const OwnedTiff tif = Open(&source);
+  const Owned<TIFFOpenOptions, TIFFOpenOptionsFree> options(TIFFOpenOptionsAlloc());
+  if (!options) return OutOfMemory();
+  const OwnedTiff tif = Open(&source, options.get());
   if (!tif) return NotRecognised();
 
   std::uint16_t compression = COMPRESSION_NONE;
@@ -226,11 +227,11 @@ DecodeResult DecodeTiff(const Input& file) {
 
   std::uint32_t width = 0, height = 0;
   if (!TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width) ||
-      !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height) ||
-      std::uint64_t(width) * height > kMaxPixels ||
-      !PlausibleSize(tif.get(), width, height, file.size())) {
+      !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height)) {
     return Damaged();
   }
+  if (std::uint64_t(width) * height > kMaxPixels) return OverLimit();
+  if (!PlausibleSize(tif.get(), width, height, file.size())) return Damaged();
 
   if (Cmyk16(tif.get())) return DecodeCmyk16(tif.get(), width, height, source);
 
@@ -252,7 +253,7 @@ DecodeResult DecodeTiff(const Input& file) {
   }
 
   std::optional<Picture> picture = AllocatePicture(image.width, image.height, alpha);
-  if (!picture) return Damaged();
+  if (!picture) return NotAllocated(image.width, image.height);
   if (!TIFFRGBAImageGet(&image, picture->pixels.get(), image.width, image.height) ||
       source.failed) {
     return Damaged();

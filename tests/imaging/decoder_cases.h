@@ -1,8 +1,8 @@
 #pragma once
 // The checks that every decoder's tests run on their own fixtures: good files against their
 // reference pixels, and the rows of the damaged-file tests (test_decoders.cpp) that each
-// decoder's tests instantiate: damaged files that give no picture, and random or systematic
-// damage that must never crash or print.
+// decoder's tests instantiate: damaged files that give no picture for the reason they must,
+// and random or systematic damage that must never crash or print.
 
 #include <algorithm>
 #include <cstdint>
@@ -21,7 +21,8 @@
 
 namespace fixtures {
 
-using Decode = imaging::DecodeResult (*)(const imaging::Input&);
+using imaging::Decode;
+using imaging::Refusal;
 
 // A row of a table of fixture files; test output names the row by its file.
 struct FileCase {
@@ -50,7 +51,7 @@ struct GoodFile {
 inline void ExpectGoodFile(const std::string& folder, const std::string& extension,
                            const GoodFile& good) {
   const std::optional<imaging::Picture> picture =
-      LoadSilently(folder + "/" + good.name + extension);
+      LoadSilently(folder + "/" + good.name + extension).picture;
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->width, 19);
   EXPECT_EQ(picture->height, 11);
@@ -87,17 +88,17 @@ std::vector<std::string> Paths(const std::string& folder, const std::string& ext
   return paths;
 }
 
-// A damaged fixture that gives no picture, loaded or decoded by `decode` alone, silently;
-// `recognised` tells whether that decoder takes it (and so stops the search for a format).
+// A damaged or hostile fixture that gives no picture, loaded or decoded by `decode` alone,
+// silently, and why: all but not recognised stop the search for a format.
 struct BadFile {
   const char* name;
-  bool recognised;
+  Refusal refusal;
 };
 struct BadFileCase {
   std::string name;
   std::string path;
   Decode decode;
-  bool recognised;
+  Refusal refusal;
 };
 inline std::ostream& operator<<(std::ostream& out, const BadFileCase& c) {
   return out << c.path;
@@ -109,7 +110,7 @@ std::vector<BadFileCase> BadFileCases(Decode decode, const std::string& prefix,
                                       const std::string& extension, const BadFile (&files)[N]) {
   std::vector<BadFileCase> cases;
   for (const BadFile& file : files) {
-    cases.push_back({file.name, prefix + file.name + extension, decode, file.recognised});
+    cases.push_back({file.name, prefix + file.name + extension, decode, file.refusal});
   }
   return cases;
 }
@@ -141,11 +142,9 @@ inline std::ostream& operator<<(std::ostream& out, const Damage& damage) {
 class DamagedCopies : public testing::TestWithParam<Damage> {};
 
 // The whole loader as one decoder: every decoder enabled and tried in the editor's order.
-// Recognised here means a picture resulted.
 inline imaging::DecodeResult DecodeWithEveryDecoder(const imaging::Input& file) {
   imaging::EnableAllDecoders();
-  std::optional<imaging::Picture> picture = imaging::DecodePicture(file);
-  return {picture.has_value(), std::move(picture)};
+  return imaging::DecodePicture(file);
 }
 
 // For the check of damage that must give no picture.

@@ -36,7 +36,7 @@ inline std::vector<std::uint8_t> Bytes(const std::string& relative) {
 }
 
 // Decodes a fixture with every decoder enabled in the editor's order.
-inline std::optional<imaging::Picture> Load(const std::string& relative) {
+inline imaging::DecodeResult Load(const std::string& relative) {
   imaging::EnableAllDecoders();
   return imaging::ReadPicture(Path(relative).c_str());
 }
@@ -59,10 +59,10 @@ inline void KeepSanitizerReportsVisible() {
 }
 
 // Load() that also fails the test when anything is printed.
-inline std::optional<imaging::Picture> LoadSilently(const std::string& relative) {
-  std::optional<imaging::Picture> picture;
-  EXPECT_EQ(OutputDuring([&] { picture = Load(relative); }), "") << relative;
-  return picture;
+inline imaging::DecodeResult LoadSilently(const std::string& relative) {
+  imaging::DecodeResult result;
+  EXPECT_EQ(OutputDuring([&] { result = Load(relative); }), "") << relative;
+  return result;
 }
 
 // Compares with 8-bit R,G,B,A per pixel, rows top first, each channel within the tolerance.
@@ -101,3 +101,31 @@ inline std::uint32_t PatternAlpha(int x, int y) {
 }
 
 }  // namespace fixtures
+
+namespace imaging {
+
+// Refusals by name in test output.
+inline void PrintTo(Refusal refusal, std::ostream* out) {
+  switch (refusal) {
+    case Refusal::kNone:
+      *out << "kNone";
+      break;
+    case Refusal::kNotRecognised:
+      *out << "kNotRecognised";
+      break;
+    case Refusal::kDamaged:
+      *out << "kDamaged";
+      break;
+    case Refusal::kOverLimit:
+      *out << "kOverLimit";
+      break;
+    case Refusal::kOutOfMemory:
+      *out << "kOutOfMemory";
+      break;
+    case Refusal::kUnreadable:
+      *out << "kUnreadable";
+      break;
+  }
+}
+
+}  // namespace imaging

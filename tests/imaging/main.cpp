@@ -15,10 +15,11 @@ namespace {
 // Nothing enabled is harmless: every test that decodes enables them.
 class DecoderOrderCheck : public ::testing::EmptyTestEventListener {
   void OnTestEnd(const ::testing::TestInfo& test) override {
-    using imaging::Decoder;
-    const std::vector<Decoder> editor = {Decoder::Jpeg, Decoder::Jpeg2000, Decoder::Png,
-                                         Decoder::Tiff, Decoder::Tga};
-    const std::vector<Decoder> enabled = imaging::EnabledDecoders();
+    std::vector<imaging::Decode> editor;
+    for (const imaging::Decoder& decoder : imaging::kDecoders) {
+      if (!decoder.builtIn) editor.push_back(decoder.decode);
+    }
+    const std::vector<imaging::Decode> enabled = imaging::EnabledDecoders();
     if (!enabled.empty() && enabled != editor) {
       ADD_FAILURE() << test.test_suite_name() << "." << test.name()
                     << " leaves the decoders enabled in another order than the editor's";

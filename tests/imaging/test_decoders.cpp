@@ -1,7 +1,8 @@
 // The checks every decoder's fixtures go through, over the tables each decoder's tests
 // instantiate: good fixtures give their reference pixels, named damaged fixtures give no
-// picture, and fixtures damaged at random, byte by byte or cut short give a picture or none,
-// never a crash (run under the sanitizers) or a word.
+// picture for the reason they must, from their decoder and from the loader, and fixtures
+// damaged at random, byte by byte or cut short give a picture or a reason for none, never a
+// crash (run under the sanitizers) or a word.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -59,10 +60,12 @@ TEST_P(GoodFiles, GiveTheirReferencePixelsSilently) {
 
 TEST_P(BadFiles, GiveNoPictureSilently) {
   const BadFileCase& c = GetParam();
-  EXPECT_FALSE(LoadSilently(c.path));
+  const imaging::DecodeResult loaded = LoadSilently(c.path);
+  EXPECT_FALSE(loaded.picture);
+  EXPECT_EQ(loaded.refusal, c.refusal);
   const imaging::DecodeResult result = DecodeFixture(c.decode, c.path);
-  EXPECT_EQ(result.recognised, c.recognised);
   EXPECT_FALSE(result.picture);
+  EXPECT_EQ(result.refusal, c.refusal);
 }
 
 TEST_P(DamagedCopies, GiveAPictureOrNoneSilently) {
@@ -73,6 +76,8 @@ TEST_P(DamagedCopies, GiveAPictureOrNoneSilently) {
                        [&](const std::vector<std::uint8_t>& file, const std::string& where) {
                          SCOPED_TRACE(path + ", " + where);
                          const imaging::DecodeResult result = DecodeSilently(damage.decode, file);
+                         // A picture, or a reason why there is none.
+                         EXPECT_EQ(result.picture.has_value(), result.refusal == Refusal::kNone);
                          if (result.picture && damage.check) damage.check(*result.picture);
                        });
   }

@@ -160,13 +160,16 @@ TEST_P(FileFaults, GivesThePictureOfOneStateOfTheFile) {
   if (fault.keepTimestamps) file_faults::KeepTimestamps(path);
   std::optional<imaging::Picture> picture;
   imaging::FileVersion read;
-  EXPECT_EQ(fixtures::OutputDuring([&] { picture = imaging::ReadPicture(path.c_str(), &read); }),
-            "");
+  EXPECT_EQ(
+      fixtures::OutputDuring([&] { picture = imaging::ReadPicture(path.c_str(), &read).picture; }),
+      "");
   ASSERT_GT(file_faults::Changes(), 0) << "the file was never changed during the reading";
 
   const std::string state = fault.shown();
-  const std::optional<imaging::Picture> expected = imaging::DecodePicture(
-      imaging::Bytes(reinterpret_cast<const std::uint8_t*>(state.data()), state.size()));
+  const std::optional<imaging::Picture> expected =
+      imaging::DecodePicture(
+          imaging::Bytes(reinterpret_cast<const std::uint8_t*>(state.data()), state.size()))
+          .picture;
   ASSERT_TRUE(expected) << "each state of these files holds a picture";
   ASSERT_TRUE(picture);
   EXPECT_TRUE(SamePicture(picture, expected));
@@ -222,11 +225,12 @@ TEST(FileFaultsWithoutEnd, AFileStillBeingWrittenGivesNoPicture) {
   file_faults::Rewrite(path, Red());
   file_faults::BeforeReadAt(
       path, 0, [path] { Append(path, "x"); }, /*every=*/true);
-  std::optional<imaging::Picture> picture;
-  EXPECT_EQ(fixtures::OutputDuring([&] { picture = imaging::ReadPicture(path.c_str()); }), "");
+  imaging::DecodeResult result;
+  EXPECT_EQ(fixtures::OutputDuring([&] { result = imaging::ReadPicture(path.c_str()); }), "");
   file_faults::Clear();
   EXPECT_GT(file_faults::Changes(), 1);
-  EXPECT_FALSE(picture);
+  EXPECT_FALSE(result.picture);
+  EXPECT_EQ(result.refusal, imaging::Refusal::kUnreadable);
   std::remove(path.c_str());
 }
 
@@ -244,11 +248,14 @@ TEST(FileFaultsWithoutEnd, AFileWrittenForAMomentGivesItsPicture) {
       },
       /*every=*/true);
   std::optional<imaging::Picture> picture;
-  EXPECT_EQ(fixtures::OutputDuring([&] { picture = imaging::ReadPicture(path.c_str()); }), "");
+  EXPECT_EQ(fixtures::OutputDuring([&] { picture = imaging::ReadPicture(path.c_str()).picture; }),
+            "");
   file_faults::Clear();
   EXPECT_GT(file_faults::Changes(), 1);
-  const std::optional<imaging::Picture> red = imaging::DecodePicture(
-      imaging::Bytes(reinterpret_cast<const std::uint8_t*>(Red().data()), Red().size()));
+  const std::optional<imaging::Picture> red =
+      imaging::DecodePicture(
+          imaging::Bytes(reinterpret_cast<const std::uint8_t*>(Red().data()), Red().size()))
+          .picture;
   EXPECT_TRUE(SamePicture(picture, red));
   std::remove(path.c_str());
 }
@@ -344,10 +351,11 @@ TEST_P(VersionsRead, GiveOneVersionForBoundedReadings) {
     file_faults::Watch(path_);
   }
   if (c.keepTimestamps) file_faults::KeepTimestamps(path_);
-  std::optional<imaging::Picture> picture;
+  imaging::DecodeResult result;
   imaging::FileVersion version;
-  EXPECT_EQ(
-      fixtures::OutputDuring([&] { picture = imaging::ReadPicture(path_.c_str(), &version); }), "");
+  EXPECT_EQ(fixtures::OutputDuring([&] { result = imaging::ReadPicture(path_.c_str(), &version); }),
+            "");
+  const std::optional<imaging::Picture>& picture = result.picture;
   if (c.arm) {
     EXPECT_GT(file_faults::Changes(), 0) << "the file was never changed";
   }
@@ -360,13 +368,16 @@ TEST_P(VersionsRead, GiveOneVersionForBoundedReadings) {
   // its gigabyte.
   const std::uint64_t once = std::max(first, OneReading());
   EXPECT_LE(loaded, std::uint64_t(c.readings) * once);
-  if (!c.shown) {
+  if (!c.shown) {  // changed at every reading
     EXPECT_FALSE(picture);
+    EXPECT_EQ(result.refusal, imaging::Refusal::kUnreadable);
     return;
   }
   const std::string state = c.shown();
-  const std::optional<imaging::Picture> expected = imaging::DecodePicture(
-      imaging::Bytes(reinterpret_cast<const std::uint8_t*>(state.data()), state.size()));
+  const std::optional<imaging::Picture> expected =
+      imaging::DecodePicture(
+          imaging::Bytes(reinterpret_cast<const std::uint8_t*>(state.data()), state.size()))
+          .picture;
   ASSERT_TRUE(expected && picture);
   EXPECT_TRUE(SamePicture(picture, expected));
   EXPECT_EQ(look, c.look);

@@ -15,6 +15,7 @@ using fixtures::DamagedCopies;
 using imaging::DecodeJpeg;
 using imaging::DecodeResult;
 using imaging::Picture;
+using imaging::Refusal;
 
 bool AllOpaque(const Picture& picture) {
   for (int y = 0; y < picture.height; ++y) {
@@ -54,7 +55,7 @@ using JpegGood = testing::TestWithParam<GoodCase>;
 TEST_P(JpegGood, MatchesReferencePixels) {
   const GoodCase& c = GetParam();
   const DecodeResult result = fixtures::DecodeFixture(DecodeJpeg, std::string("jpeg/") + c.file);
-  ASSERT_TRUE(result.recognised);
+  ASSERT_EQ(result.refusal, Refusal::kNone);
   ASSERT_TRUE(result.picture);
   const Picture& picture = *result.picture;
   ASSERT_EQ(picture.width, c.width);
@@ -70,47 +71,47 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, JpegGood, testing::ValuesIn(kGood));
 
 // The picture store reaches the JPEG decoder with every decoder enabled.
 TEST(Jpeg, LoadsThroughTheStore) {
-  const std::optional<Picture> picture = fixtures::Load("jpeg/progressive.jpg");
+  const std::optional<Picture> picture = fixtures::Load("jpeg/progressive.jpg").picture;
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->width, 61);
   EXPECT_EQ(fixtures::MaxDifference(*picture, fixtures::Bytes("jpeg/baseline_420.rgb"), 3), 0);
 }
 
-enum class Outcome { NotRecognised, NoPicture, Picture };
-
+// Why each file gives no picture, or kNone where it gives one: a header that libjpeg cannot
+// read is no JPEG header.
 struct BadCase : fixtures::FileCase {
-  Outcome outcome;
+  Refusal refusal;
   int width = 61;  // of the picture, when there is one
   int height = 47;
 };
 
 const BadCase kBad[] = {
     // The data runs out: no picture, however much of it was decoded.
-    {"truncated.jpg", Outcome::NoPicture},
-    {"truncated_progressive.jpg", Outcome::NoPicture},
-    {"truncated_header.jpg", Outcome::NotRecognised},
+    {"truncated.jpg", Refusal::kDamaged},
+    {"truncated_progressive.jpg", Refusal::kDamaged},
+    {"truncated_header.jpg", Refusal::kNotRecognised},
     // Damage that libjpeg reads past with a warning keeps the picture.
-    {"bitflip_data.jpg", Outcome::Picture},
-    {"bad_huffman_code.jpg", Outcome::Picture},
-    {"extraneous_bytes.jpg", Outcome::Picture},
-    {"wrong_restart.jpg", Outcome::Picture},
-    {"bitflip_tables.jpg", Outcome::NoPicture},
-    {"zero_width.jpg", Outcome::NotRecognised},
+    {"bitflip_data.jpg", Refusal::kNone},
+    {"bad_huffman_code.jpg", Refusal::kNone},
+    {"extraneous_bytes.jpg", Refusal::kNone},
+    {"wrong_restart.jpg", Refusal::kNone},
+    {"bitflip_tables.jpg", Refusal::kDamaged},
+    {"zero_width.jpg", Refusal::kNotRecognised},
     // 65500 x 65500 is over the pixel limit and refused before anything is allocated.
-    {"giant.jpg", Outcome::NoPicture},
+    {"giant.jpg", Refusal::kOverLimit},
     // 16000 x 16000 declared by files of about a kilobyte: the data ends early and the
     // picture is dropped instead of being filled with grey.
-    {"huge_tiny.jpg", Outcome::NoPicture},
-    {"huge_tiny_eoi.jpg", Outcome::NoPicture},
-    {"huge_tiny_progressive.jpg", Outcome::NoPicture},
+    {"huge_tiny.jpg", Refusal::kOverLimit},
+    {"huge_tiny_eoi.jpg", Refusal::kOverLimit},
+    {"huge_tiny_progressive.jpg", Refusal::kOverLimit},
     // An AC scan before any DC scan, whose end-of-band runs cover the picture: libjpeg
     // warns and decodes flat grey. Kept at 64 x 64; at 8192 x 8192 from 209 bytes it is
     // refused before anything is allocated.
-    {"eobrun_64.jpg", Outcome::Picture, 64, 64},
-    {"eobrun_8192.jpg", Outcome::NoPicture},
-    {"garbage.jpg", Outcome::NotRecognised},
+    {"eobrun_64.jpg", Refusal::kNone, 64, 64},
+    {"eobrun_8192.jpg", Refusal::kOverLimit},
+    {"garbage.jpg", Refusal::kNotRecognised},
     // 600 scans: refused by the scan limit, although libjpeg could decode it.
-    {"scans_600.jpg", Outcome::NoPicture},
+    {"scans_600.jpg", Refusal::kOverLimit},
 };
 
 using JpegBad = testing::TestWithParam<BadCase>;
@@ -118,15 +119,16 @@ using JpegBad = testing::TestWithParam<BadCase>;
 TEST_P(JpegBad, GivesTheExpectedOutcomeSilently) {
   const BadCase& c = GetParam();
   const DecodeResult result = fixtures::DecodeFixture(DecodeJpeg, std::string("jpeg/") + c.file);
-  EXPECT_EQ(result.recognised, c.outcome != Outcome::NotRecognised);
-  EXPECT_EQ(bool(result.picture), c.outcome == Outcome::Picture);
+  EXPECT_EQ(result.refusal, c.refusal);
+  EXPECT_EQ(bool(result.picture), c.refusal == Refusal::kNone);
   if (result.picture) {
     EXPECT_EQ(result.picture->width, c.width);
     EXPECT_EQ(result.picture->height, c.height);
     EXPECT_TRUE(AllOpaque(*result.picture));
   }
-  EXPECT_EQ(bool(fixtures::LoadSilently(std::string("jpeg/") + c.file)),
-            c.outcome == Outcome::Picture);
+  const DecodeResult loaded = fixtures::LoadSilently(std::string("jpeg/") + c.file);
+  EXPECT_EQ(loaded.refusal, c.refusal);
+  EXPECT_EQ(bool(loaded.picture), c.refusal == Refusal::kNone);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, JpegBad, testing::ValuesIn(kBad));
@@ -136,7 +138,7 @@ TEST(Jpeg, ShortFilesAreNotRecognised) {
       {}, {0xFF}, {0xFF, 0xD8}, {0xFF, 0xD8, 0xFF}, {0xFF, 0xD8, 0xFF, 0xD9}, {0xD8, 0xFF, 0xE0}};
   for (const auto& file : files) {
     const DecodeResult result = fixtures::DecodeSilently(DecodeJpeg, file);
-    EXPECT_FALSE(result.recognised) << file.size() << " bytes";
+    EXPECT_EQ(result.refusal, Refusal::kNotRecognised) << file.size() << " bytes";
     EXPECT_FALSE(result.picture);
   }
 }

@@ -16,6 +16,7 @@ using fixtures::DamagedCopies;
 using imaging::DecodeJpeg2000;
 using imaging::DecodeResult;
 using imaging::Picture;
+using imaging::Refusal;
 
 struct GoodCase : fixtures::FileCase {
   const char* reference;  // 8-bit R,G,B,A
@@ -50,7 +51,7 @@ TEST_P(Jpeg2000Good, MatchesReferencePixels) {
   const GoodCase& c = GetParam();
   const DecodeResult result =
       fixtures::DecodeFixture(DecodeJpeg2000, std::string("jpeg2000/") + c.file);
-  ASSERT_TRUE(result.recognised);
+  ASSERT_EQ(result.refusal, Refusal::kNone);
   ASSERT_TRUE(result.picture);
   const Picture& picture = *result.picture;
   ASSERT_EQ(picture.width, c.width);
@@ -64,7 +65,7 @@ TEST_P(Jpeg2000Good, MatchesReferencePixels) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, Jpeg2000Good, testing::ValuesIn(kGood));
 
 TEST(Jpeg2000, LoadsThroughTheStore) {
-  const std::optional<Picture> picture = fixtures::Load("jpeg2000/rgba.j2k");
+  const std::optional<Picture> picture = fixtures::Load("jpeg2000/rgba.j2k").picture;
   ASSERT_TRUE(picture);
   EXPECT_EQ(fixtures::MaxDifference(*picture, fixtures::Bytes("jpeg2000/rgba.rgba"), 4), 0);
 }
@@ -72,50 +73,54 @@ TEST(Jpeg2000, LoadsThroughTheStore) {
 // The same code stream in a JP2 box container is no raw code stream, and no other decoder
 // takes it either.
 TEST(Jpeg2000, Jp2ContainerGivesNoPicture) {
-  EXPECT_FALSE(fixtures::DecodeFixture(DecodeJpeg2000, "jpeg2000/container.jp2").recognised);
-  EXPECT_FALSE(fixtures::LoadSilently("jpeg2000/container.jp2"));
+  EXPECT_EQ(fixtures::DecodeFixture(DecodeJpeg2000, "jpeg2000/container.jp2").refusal,
+            Refusal::kNotRecognised);
+  EXPECT_EQ(fixtures::LoadSilently("jpeg2000/container.jp2").refusal, Refusal::kNotRecognised);
 }
 
 TEST(Jpeg2000, OnlyTheCodeStreamSignatureIsRecognised) {
   const std::vector<std::vector<std::uint8_t>> files = {
       {}, {0xFF, 0x4F, 0xFF}, {0xFF, 0x4F, 0xFF, 0x52}, {0xFF, 0xD8, 0xFF, 0xE0}};
-  for (const auto& file : files)
-    EXPECT_FALSE(fixtures::DecodeSilently(DecodeJpeg2000, file).recognised) << file.size();
-  EXPECT_TRUE(fixtures::DecodeSilently(DecodeJpeg2000, {0xFF, 0x4F, 0xFF, 0x51}).recognised);
+  for (const auto& file : files) {
+    EXPECT_EQ(fixtures::DecodeSilently(DecodeJpeg2000, file).refusal, Refusal::kNotRecognised)
+        << file.size();
+  }
+  // The signature alone, without its image size segment.
+  EXPECT_EQ(fixtures::DecodeSilently(DecodeJpeg2000, {0xFF, 0x4F, 0xFF, 0x51}).refusal,
+            Refusal::kDamaged);
 }
 
-enum class Outcome { NoPicture, Picture };
-
+// Why each code stream gives no picture, or kNone where it gives one.
 struct BadCase : fixtures::FileCase {
-  Outcome outcome;
+  Refusal refusal;
 };
 
 const BadCase kBad[] = {
     // A code stream that ends early is damage, even where OpenJPEG could show a part.
-    {"truncated.j2k", Outcome::NoPicture},
-    {"truncated_lossy.j2k", Outcome::NoPicture},
-    {"truncated_header.j2k", Outcome::NoPicture},
+    {"truncated.j2k", Refusal::kDamaged},
+    {"truncated_lossy.j2k", Refusal::kDamaged},
+    {"truncated_header.j2k", Refusal::kDamaged},
     // Flipped bits in the packet data decode to a (wrong) picture.
-    {"bitflip.j2k", Outcome::Picture},
-    {"zero_width.j2k", Outcome::NoPicture},
+    {"bitflip.j2k", Refusal::kNone},
+    {"zero_width.j2k", Refusal::kDamaged},
     // 100000 x 100000: over the pixel limit.
-    {"giant.j2k", Outcome::NoPicture},
+    {"giant.j2k", Refusal::kOverLimit},
     // 16000 x 16000 and a legal flat 8192 x 8192 picture in files of 150 bytes: more
     // samples than such a file can describe.
-    {"huge_tiny.j2k", Outcome::NoPicture},
-    {"flat_8192.j2k", Outcome::NoPicture},
+    {"huge_tiny.j2k", Refusal::kOverLimit},
+    {"flat_8192.j2k", Refusal::kOverLimit},
     // 256 million one-pixel tiles.
-    {"tiny_tiles.j2k", Outcome::NoPicture},
+    {"tiny_tiles.j2k", Refusal::kDamaged},
     // One-sample code-blocks: OpenJPEG decodes these in 670 MB; refused beforehand,
     // whether the main header or a tile-part header asks for them.
-    {"small_blocks.j2k", Outcome::NoPicture},
-    {"small_blocks_tile.j2k", Outcome::NoPicture},
+    {"small_blocks.j2k", Refusal::kOverLimit},
+    {"small_blocks_tile.j2k", Refusal::kOverLimit},
     // 65535 layers over nine tiles: half a million packets a tile to visit, from a file
     // that codes one layer.
-    {"layers_65535.j2k", Outcome::NoPicture},
-    {"five.j2k", Outcome::NoPicture},
-    {"precision24.j2k", Outcome::NoPicture},
-    {"garbage.j2k", Outcome::NoPicture},
+    {"layers_65535.j2k", Refusal::kOverLimit},
+    {"five.j2k", Refusal::kOverLimit},
+    {"precision24.j2k", Refusal::kOverLimit},
+    {"garbage.j2k", Refusal::kDamaged},
 };
 
 using Jpeg2000Bad = testing::TestWithParam<BadCase>;
@@ -124,10 +129,11 @@ TEST_P(Jpeg2000Bad, GivesTheExpectedOutcomeSilently) {
   const BadCase& c = GetParam();
   const DecodeResult result =
       fixtures::DecodeFixture(DecodeJpeg2000, std::string("jpeg2000/") + c.file);
-  EXPECT_TRUE(result.recognised);
-  EXPECT_EQ(bool(result.picture), c.outcome == Outcome::Picture);
-  EXPECT_EQ(bool(fixtures::LoadSilently(std::string("jpeg2000/") + c.file)),
-            c.outcome == Outcome::Picture);
+  EXPECT_EQ(result.refusal, c.refusal);
+  EXPECT_EQ(bool(result.picture), c.refusal == Refusal::kNone);
+  const DecodeResult loaded = fixtures::LoadSilently(std::string("jpeg2000/") + c.file);
+  EXPECT_EQ(loaded.refusal, c.refusal);
+  EXPECT_EQ(bool(loaded.picture), c.refusal == Refusal::kNone);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Jpeg2000Bad, testing::ValuesIn(kBad));

@@ -16,6 +16,8 @@
 
 namespace {
 
+using imaging::Refusal;
+
 // An uncompressed 2 x 1 TGA picture, bottom-up, 24 bits: a blue and a red pixel.
 std::vector<std::uint8_t> TinyTga() {
   std::vector<std::uint8_t> tga(18, 0);
@@ -38,51 +40,63 @@ class Sniff : public ::testing::Test {
 };
 
 TEST_F(Sniff, DecodersMustBeEnabledToBeTried) {
-  using imaging::Decoder;
   const std::vector<std::uint8_t> tga = TinyTga();
   imaging::DisableAllDecoders();
-  EXPECT_FALSE(imaging::DecodePicture(tga));
-  imaging::EnableDecoder(Decoder::Tga);
-  std::optional<imaging::Picture> picture = imaging::DecodePicture(tga);
+  EXPECT_EQ(imaging::DecodePicture(tga).refusal, Refusal::kNotRecognised);
+  imaging::EnableDecoder(imaging::DecodeTga);
+  std::optional<imaging::Picture> picture = imaging::DecodePicture(tga).picture;
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->row(0)[0], 0xFF0000FFu);
   EXPECT_EQ(picture->row(0)[1], 0xFFFF0000u);
-  // Enabling the rest appends them; the first enabled stays first.
+  // Enabling the rest appends them in the editor's order; the first enabled stays first.
   imaging::EnableAllDecoders();
   EXPECT_EQ(imaging::EnabledDecoders(),
-            (std::vector<Decoder>{Decoder::Tga, Decoder::Jpeg, Decoder::Jpeg2000, Decoder::Png,
-                                  Decoder::Tiff}));
+            (std::vector<imaging::Decode>{imaging::DecodeTga, imaging::DecodeJpeg,
+                                          imaging::DecodeJpeg2000, imaging::DecodePng,
+                                          imaging::DecodeTiff}));
 }
 
 TEST_F(Sniff, BmpAndIconNeedNoEnabling) {
   imaging::DisableAllDecoders();
-  EXPECT_TRUE(imaging::ReadPicture(fixtures::Path("bmp/rgb24.bmp").c_str()));
-  EXPECT_TRUE(imaging::ReadPicture(fixtures::Path("ico/sizes.ico").c_str()));
+  EXPECT_TRUE(imaging::ReadPicture(fixtures::Path("bmp/rgb24.bmp").c_str()).picture);
+  EXPECT_TRUE(imaging::ReadPicture(fixtures::Path("ico/sizes.ico").c_str()).picture);
 }
 
 // "BM" decides: the TGA decoder would claim this file (its byte 2 is 2), yet it is a BMP
-// or nothing, and it is no BMP.
+// or nothing, and it is a damaged BMP.
 TEST_F(Sniff, BmIsBmpOrNothing) {
   std::vector<std::uint8_t> file = TinyTga();
   file[0] = 'B';
   file[1] = 'M';
   imaging::EnableAllDecoders();
-  EXPECT_TRUE(imaging::DecodeTga(imaging::Input(file)).recognised);
-  EXPECT_FALSE(imaging::DecodePicture(file));
+  EXPECT_NE(imaging::DecodeTga(imaging::Input(file)).refusal, Refusal::kNotRecognised);
+  const imaging::DecodeResult result = imaging::DecodePicture(file);
+  EXPECT_FALSE(result.picture);
+  EXPECT_EQ(result.refusal, Refusal::kDamaged);
 }
 
+// Contents that no decoder recognises, and files that cannot be read.
 TEST_F(Sniff, FilesOfNoKnownFormatGiveNoPicture) {
   imaging::EnableAllDecoders();
   const std::vector<std::vector<std::uint8_t>> files = {
       {}, {'B'}, {'h', 'e', 'l', 'l', 'o'}, std::vector<std::uint8_t>(100, 0)};
-  for (const auto& file : files) EXPECT_FALSE(imaging::DecodePicture(file));
-  EXPECT_FALSE(imaging::ReadPicture(fixtures::Path("does/not/exist.png").c_str()));
-  EXPECT_FALSE(imaging::ReadPicture(fixtures::Path("bmp").c_str()));  // a folder
+  for (const auto& file : files) {
+    const imaging::DecodeResult result = imaging::DecodePicture(file);
+    EXPECT_FALSE(result.picture);
+    EXPECT_EQ(result.refusal, Refusal::kNotRecognised) << file.size() << " bytes";
+  }
+  const auto refusal = [](const std::string& path) {
+    const imaging::DecodeResult result = imaging::ReadPicture(path.c_str());
+    EXPECT_FALSE(result.picture) << path;
+    return result.refusal;
+  };
+  EXPECT_EQ(refusal(fixtures::Path("does/not/exist.png")), Refusal::kUnreadable);
+  EXPECT_EQ(refusal(fixtures::Path("bmp")), Refusal::kUnreadable);  // a folder
   // A named pipe without a writer: opening it for reading must not wait for one.
   const std::string pipe = ::testing::TempDir() + "/no_writer.fifo";
   std::remove(pipe.c_str());
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-  EXPECT_FALSE(imaging::ReadPicture(pipe.c_str()));
+  EXPECT_EQ(refusal(pipe), Refusal::kUnreadable);
   EXPECT_FALSE(imaging::Identify(pipe.c_str()));
   std::remove(pipe.c_str());
 }
@@ -96,7 +110,7 @@ TEST_F(Sniff, TheFileNameDoesNotMatter) {
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
   imaging::EnableAllDecoders();
-  std::optional<imaging::Picture> picture = imaging::ReadPicture(copy.c_str());
+  std::optional<imaging::Picture> picture = imaging::ReadPicture(copy.c_str()).picture;
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->width, 7);
 }
@@ -110,7 +124,8 @@ constexpr std::uint64_t kLargeFileBytes = std::uint64_t{3} << 30;
 struct LargeFile {
   const char* name;
   std::vector<std::uint8_t> (*head)();  // the file's first bytes; zeros follow
-  const char* picture = nullptr;        // the fixture whose picture it gives, if any
+  Refusal refusal;                      // why it gives no picture; kNone: it gives `picture`
+  const char* picture = nullptr;        // the fixture whose picture it gives
 };
 
 void PrintTo(const LargeFile& file, std::ostream* out) {
@@ -177,18 +192,21 @@ TEST_P(LargeFiles, CostOnlyTheirFirstBytes) {
     ::close(fd);
   }
   const char* expected = GetParam().picture;
+  const Refusal refusal = GetParam().refusal;
   limited_child::ExpectEndedWell(limited_child::RunLimited(64 * limited_child::kMiB, [&] {
     imaging::EnableAllDecoders();
     // Changed long ago: a picture is not checked by hashing the whole file again.
     imaging::SetWallClockForTests(Tomorrow);
     const std::optional<std::uint64_t> before = BytesRead();
-    const std::optional<imaging::Picture> picture = imaging::ReadPicture(path_.c_str());
+    const imaging::DecodeResult result = imaging::ReadPicture(path_.c_str());
+    const std::optional<imaging::Picture>& picture = result.picture;
     const std::optional<std::uint64_t> after = BytesRead();
+    EXPECT_EQ(result.refusal, refusal);
     if (before && after) {
       EXPECT_LE(*after - *before, 2 * imaging::kMaxHeaderBytes);
     }
     if (expected) {
-      const std::optional<imaging::Picture> fixture = fixtures::Load(expected);
+      const std::optional<imaging::Picture> fixture = fixtures::Load(expected).picture;
       ASSERT_TRUE(picture && fixture);
       EXPECT_TRUE(fixtures::SamePixels(*picture, *fixture));
     } else {
@@ -200,27 +218,38 @@ TEST_P(LargeFiles, CostOnlyTheirFirstBytes) {
 INSTANTIATE_TEST_SUITE_P(
     Reading, LargeFiles,
     testing::Values(
-        LargeFile{"zeros", [] { return std::vector<std::uint8_t>{}; }},
+        LargeFile{"zeros", [] { return std::vector<std::uint8_t>{}; }, Refusal::kNotRecognised},
         LargeFile{"bmp_signature",
                   [] {
                     return std::vector<std::uint8_t>{'B', 'M'};
-                  }},
+                  },
+                  Refusal::kDamaged},
         LargeFile{"png_signature",
-                  [] { return std::vector<std::uint8_t>{137, 80, 78, 71, 13, 10, 26, 10}; }},
+                  [] { return std::vector<std::uint8_t>{137, 80, 78, 71, 13, 10, 26, 10}; },
+                  Refusal::kNotRecognised},
         LargeFile{"tiff_header",
                   [] {
                     return std::vector<std::uint8_t>{'I', 'I', 42, 0};
-                  }},
+                  },
+                  Refusal::kNotRecognised},
+        // 16 MB without a marker before the first frame.
         LargeFile{"jpeg_start",
                   [] {
                     return std::vector<std::uint8_t>{0xFF, 0xD8};
-                  }},
-        LargeFile{"png_header", [] { return PngHeaderOf("png/grey8.png"); }},
-        LargeFile{"jpeg_headers", [] { return HeaderOf("jpeg/baseline_420.jpg", 0xDA); }},
-        LargeFile{"jpeg2000_header", [] { return HeaderOf("jpeg2000/five.j2k", 0x51); }},
-        LargeFile{"whole_png", [] { return fixtures::Bytes("png/grey8.png"); }, "png/grey8.png"},
+                  },
+                  Refusal::kOverLimit},
+        LargeFile{"png_header", [] { return PngHeaderOf("png/grey8.png"); },
+                  Refusal::kNotRecognised},
+        // Past the picture's data, 16 MB and 64 bytes a pixel without an end marker.
+        LargeFile{"jpeg_headers", [] { return HeaderOf("jpeg/baseline_420.jpg", 0xDA); },
+                  Refusal::kOverLimit},
+        // Five components, more than are read.
+        LargeFile{"jpeg2000_header", [] { return HeaderOf("jpeg2000/five.j2k", 0x51); },
+                  Refusal::kOverLimit},
+        LargeFile{"whole_png", [] { return fixtures::Bytes("png/grey8.png"); }, Refusal::kNone,
+                  "png/grey8.png"},
         LargeFile{"whole_jpeg", [] { return fixtures::Bytes("jpeg/baseline_420.jpg"); },
-                  "jpeg/baseline_420.jpg"}),
+                  Refusal::kNone, "jpeg/baseline_420.jpg"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

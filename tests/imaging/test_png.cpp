@@ -24,6 +24,7 @@ using fixtures::BadFiles;
 using fixtures::DamagedCopies;
 using fixtures::GoodFiles;
 using imaging::Picture;
+using imaging::Refusal;
 
 const fixtures::GoodFile kGood[] = {
     {"rgb8", nullptr, false},
@@ -50,19 +51,20 @@ INSTANTIATE_TEST_SUITE_P(Png, GoodFiles,
                          testing::ValuesIn(fixtures::GoodFileCases("png", ".png", kGood)),
                          fixtures::RowName());
 
-// Whether the PNG decoder recognises the file, which then stops the search for a format.
+// Why the PNG decoder, and so the loader, gives no picture: a header libpng cannot read is no
+// PNG header, and the search for a format goes on.
 const fixtures::BadFile kBad[] = {
-    {"truncated_idat", true},
-    {"truncated_header", false},
-    {"crc_error", true},
-    {"bad_deflate", true},
-    {"short_stream", true},
-    {"zero_width", false},  // libpng refuses the header
-    {"bad_depth", false},
-    {"palette_missing", false},
-    {"giant", true},
-    {"huge_in_tiny_file", true},  // refused before allocating: the data cannot fill it
-    {"garbage_after_signature", false},
+    {"truncated_idat", Refusal::kDamaged},
+    {"truncated_header", Refusal::kNotRecognised},
+    {"crc_error", Refusal::kDamaged},
+    {"bad_deflate", Refusal::kDamaged},
+    {"short_stream", Refusal::kDamaged},
+    {"zero_width", Refusal::kNotRecognised},  // libpng refuses the header
+    {"bad_depth", Refusal::kNotRecognised},
+    {"palette_missing", Refusal::kNotRecognised},
+    {"giant", Refusal::kOverLimit},
+    {"huge_in_tiny_file", Refusal::kDamaged},  // refused before allocating: the data cannot fill it
+    {"garbage_after_signature", Refusal::kNotRecognised},
 };
 
 INSTANTIATE_TEST_SUITE_P(Png, BadFiles,
@@ -120,25 +122,25 @@ TEST(PngThroughTheFile, ReadABlockAtATimeGivesEveryPixel) {
   ASSERT_TRUE(expected.picture);
 
   imaging::EnableAllDecoders();
-  const std::optional<imaging::Picture> loaded = imaging::ReadPicture(path.c_str());
+  const std::optional<imaging::Picture> loaded = imaging::ReadPicture(path.c_str()).picture;
   ASSERT_TRUE(loaded);
   EXPECT_TRUE(fixtures::SamePixels(*loaded, *expected.picture));
   std::remove(path.c_str());
 }
 
 // Metadata is skipped up to 16 MB before the pixel data, also in one chunk longer than
-// libpng's own bound of 8 MB; past 16 MB the file gives no picture.
+// libpng's default bound of 8 MB; past 16 MB the file gives no picture, being over that limit.
 TEST(PngMetadata, UpTo16MegabytesIsSkipped) {
   struct Case {
     std::vector<std::size_t> textChunks;  // the lengths of text chunks after the header
-    bool picture;
+    Refusal refusal;
   };
   imaging::EnableAllDecoders();
   const std::vector<std::uint8_t> plain = fixtures::Bytes("png/rgb8.png");
-  const std::optional<Picture> expected = imaging::DecodePicture(plain);
+  const std::optional<Picture> expected = imaging::DecodePicture(plain).picture;
   ASSERT_TRUE(expected);
-  for (const Case& c :
-       {Case{{9u << 20}, true}, Case{{17u << 20}, false}, Case{{9u << 20, 9u << 20}, false}}) {
+  for (const Case& c : {Case{{9u << 20}, Refusal::kNone}, Case{{17u << 20}, Refusal::kOverLimit},
+                        Case{{9u << 20, 9u << 20}, Refusal::kOverLimit}}) {
     SCOPED_TRACE(c.textChunks.size() == 1 ? std::to_string(c.textChunks[0] >> 20) + " MB"
                                           : "two chunks");
     std::vector<std::uint8_t> file(plain.begin(), plain.begin() + 8 + 25);  // signature, IHDR
@@ -153,11 +155,12 @@ TEST(PngMetadata, UpTo16MegabytesIsSkipped) {
       file.insert(file.end(), chunk.begin(), chunk.end());
     }
     file.insert(file.end(), plain.begin() + 8 + 25, plain.end());
-    std::optional<Picture> picture;
-    EXPECT_EQ(fixtures::OutputDuring([&] { picture = imaging::DecodePicture(file); }), "");
-    ASSERT_EQ(picture.has_value(), c.picture);
-    if (picture) {
-      EXPECT_TRUE(fixtures::SamePixels(*picture, *expected));
+    imaging::DecodeResult result;
+    EXPECT_EQ(fixtures::OutputDuring([&] { result = imaging::DecodePicture(file); }), "");
+    EXPECT_EQ(result.refusal, c.refusal);
+    ASSERT_EQ(result.picture.has_value(), c.refusal == Refusal::kNone);
+    if (result.picture) {
+      EXPECT_TRUE(fixtures::SamePixels(*result.picture, *expected));
     }
   }
 }

@@ -17,7 +17,7 @@ class PatternFiles : public ::testing::TestWithParam<PatternCase> {};
 
 TEST_P(PatternFiles, GiveThePatternExactly) {
   const PatternCase& c = GetParam();
-  std::optional<imaging::Picture> picture = fixtures::Load(c.file);
+  std::optional<imaging::Picture> picture = fixtures::Load(c.file).picture;
   ASSERT_TRUE(picture) << c.file;
   ASSERT_EQ(picture->width, c.width);
   ASSERT_EQ(picture->height, c.height);
@@ -36,8 +36,8 @@ INSTANTIATE_TEST_SUITE_P(Bmp, PatternFiles,
                                            PatternCase{"bmp/rgba32.bmp", 7, 5, true}));
 
 TEST(Bmp, PaletteAndRunLengthFilesGiveTheSamePixels) {
-  std::optional<imaging::Picture> plain = fixtures::Load("bmp/palette8.bmp");
-  std::optional<imaging::Picture> rle = fixtures::Load("bmp/rle8.bmp");
+  std::optional<imaging::Picture> plain = fixtures::Load("bmp/palette8.bmp").picture;
+  std::optional<imaging::Picture> rle = fixtures::Load("bmp/rle8.bmp").picture;
   ASSERT_TRUE(plain && rle);
   ASSERT_EQ(plain->width, 9);
   ASSERT_EQ(plain->height, 6);
@@ -51,7 +51,7 @@ TEST(Bmp, PaletteAndRunLengthFilesGiveTheSamePixels) {
 }
 
 TEST(Bmp, MonochromeIsBlackAndWhite) {
-  std::optional<imaging::Picture> picture = fixtures::Load("bmp/mono1.bmp");
+  std::optional<imaging::Picture> picture = fixtures::Load("bmp/mono1.bmp").picture;
   ASSERT_TRUE(picture);
   for (int y = 0; y < picture->height; ++y) {
     for (int x = 0; x < picture->width; ++x) {
@@ -64,20 +64,21 @@ TEST(Bmp, MonochromeIsBlackAndWhite) {
 // A file that begins with "BM" is a BMP or nothing: bm_garbage.bmp has byte 2 = 2, which the
 // TGA decoder would claim if it were asked.
 TEST(Bmp, BrokenFilesGiveNoPictureOrZeroFilledRows) {
-  EXPECT_FALSE(fixtures::Load("bmp/bm_garbage.bmp"));
+  using imaging::Refusal;
+  EXPECT_EQ(fixtures::Load("bmp/bm_garbage.bmp").refusal, Refusal::kDamaged);
   // A short file keeps its sound header; the rows the file does not reach are 0, not
   // whatever the memory held before.
-  std::optional<imaging::Picture> truncated = fixtures::Load("bmp/truncated.bmp");
+  std::optional<imaging::Picture> truncated = fixtures::Load("bmp/truncated.bmp").picture;
   ASSERT_TRUE(truncated);
   EXPECT_EQ(truncated->row(0)[0] & 0xFFFFFF, 0u);  // bottom-up: row 0 is last in the file
   // But 16000 x 16000 from about a hundred bytes is no short file: refused before Qt
   // allocates and clears a gigabyte for it.
-  EXPECT_FALSE(fixtures::Load("bmp/huge_tiny.bmp"));
-  EXPECT_FALSE(fixtures::Load("bmp/huge_tiny_rle.bmp"));
+  EXPECT_EQ(fixtures::Load("bmp/huge_tiny.bmp").refusal, Refusal::kOverLimit);
+  EXPECT_EQ(fixtures::Load("bmp/huge_tiny_rle.bmp").refusal, Refusal::kOverLimit);
 }
 
 TEST(Icon, TheLargestImageIsThePicture) {
-  std::optional<imaging::Picture> picture = fixtures::Load("ico/sizes.ico");
+  std::optional<imaging::Picture> picture = fixtures::Load("ico/sizes.ico").picture;
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->width, 32);
   EXPECT_EQ(picture->height, 32);
@@ -88,7 +89,7 @@ TEST(Icon, TheLargestImageIsThePicture) {
 }
 
 TEST(Icon, PngImagesInsideAreRead) {
-  std::optional<imaging::Picture> picture = fixtures::Load("ico/png_inside.ico");
+  std::optional<imaging::Picture> picture = fixtures::Load("ico/png_inside.ico").picture;
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->width, 256);
   EXPECT_EQ(picture->height, 256);
@@ -98,7 +99,7 @@ TEST(Icon, PngImagesInsideAreRead) {
 
 // A cursor file's byte 2 is 2, as in an uncompressed TGA file: the icon reader comes first.
 TEST(Icon, CursorFilesAreIconsNotTga) {
-  std::optional<imaging::Picture> picture = fixtures::Load("ico/cursor.cur");
+  std::optional<imaging::Picture> picture = fixtures::Load("ico/cursor.cur").picture;
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->width, 32);
   EXPECT_EQ(picture->row(9)[4] & 0xFFFFFF, fixtures::PatternRgb(4, 9));
@@ -121,7 +122,7 @@ TEST(Icon, DamagedPngImagesInsideAreSkippedSilently) {
 TEST(Icon, TruncatedIconsAreNotRecognised) {
   std::vector<std::uint8_t> bytes = fixtures::Bytes("ico/sizes.ico");
   bytes.resize(1000);
-  EXPECT_FALSE(imaging::DecodeIcon(imaging::Input(bytes)).recognised);
+  EXPECT_EQ(imaging::DecodeIcon(imaging::Input(bytes)).refusal, imaging::Refusal::kNotRecognised);
 }
 
 }  // namespace

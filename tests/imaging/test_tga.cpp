@@ -17,6 +17,7 @@ using fixtures::BadFiles;
 using fixtures::DamagedCopies;
 using fixtures::GoodFiles;
 using imaging::Picture;
+using imaging::Refusal;
 
 const fixtures::GoodFile kGood[] = {
     {"t2_16_bottom", nullptr, false},  // the alpha bit of 16-bit pixels is not kept
@@ -43,23 +44,24 @@ INSTANTIATE_TEST_SUITE_P(Tga, GoodFiles,
                          testing::ValuesIn(fixtures::GoodFileCases("tga", ".tga", kGood)),
                          fixtures::RowName());
 
-// Whether the TGA decoder recognises the file.
+// Why the TGA decoder, and so the loader, gives no picture.
 const fixtures::BadFile kBad[] = {
-    {"type1_colour_mapped", false},
-    {"type3_grey", false},
-    {"bad_short_header", false},
-    {"bad_header_only", true},
-    {"bad_truncated", true},
-    {"bad_truncated_rle", true},
-    {"bad_zero_width", true},
-    {"bad_zero_height", true},
-    {"bad_giant", true},
-    {"bad_huge_in_tiny_file", true},  // refused before allocating: the data cannot fill it
-    {"bad_huge_rle_in_tiny_file", true},
-    {"bad_bad_depth", true},
-    {"bad_map_past_end", true},
-    {"bad_rle_past_end", true},  // a run longer than the pixels left
-    {"bad_rle_raw_past_end", true},
+    {"type1_colour_mapped", Refusal::kNotRecognised},
+    {"type3_grey", Refusal::kNotRecognised},
+    {"bad_short_header", Refusal::kNotRecognised},
+    {"bad_header_only", Refusal::kDamaged},
+    {"bad_truncated", Refusal::kDamaged},
+    {"bad_truncated_rle", Refusal::kDamaged},
+    {"bad_zero_width", Refusal::kDamaged},
+    {"bad_zero_height", Refusal::kDamaged},
+    {"bad_giant", Refusal::kOverLimit},
+    {"bad_huge_in_tiny_file",
+     Refusal::kDamaged},  // refused before allocating: the data cannot fill it
+    {"bad_huge_rle_in_tiny_file", Refusal::kDamaged},
+    {"bad_bad_depth", Refusal::kDamaged},
+    {"bad_map_past_end", Refusal::kDamaged},
+    {"bad_rle_past_end", Refusal::kDamaged},  // a run longer than the pixels left
+    {"bad_rle_raw_past_end", Refusal::kDamaged},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tga, BadFiles,

@@ -17,6 +17,7 @@ using fixtures::BadFiles;
 using fixtures::DamagedCopies;
 using fixtures::GoodFiles;
 using imaging::Picture;
+using imaging::Refusal;
 
 const fixtures::GoodFile kGood[] = {
     {"rgb_none", "rgb", false},
@@ -44,19 +45,21 @@ INSTANTIATE_TEST_SUITE_P(Tiff, GoodFiles,
                          testing::ValuesIn(fixtures::GoodFileCases("tiff", ".tif", kGood)),
                          fixtures::RowName());
 
-// Whether the TIFF decoder recognises the file, which then stops the search for a format.
+// Why the TIFF decoder, and so the loader, gives no picture: what libtiff cannot open is no
+// TIFF file, and the search for a format goes on.
 const fixtures::BadFile kBad[] = {
-    {"ojpeg", false},          // compression 6
-    {"old_deflate", false},    // compression 32946
-    {"bad_truncated", false},  // the directory is cut off: libtiff cannot open it
-    {"bad_strip_beyond_end", true},
-    {"bad_flipped_lzw", true},
-    {"bad_zero_width", false},
-    {"bad_giant", true},
-    {"bad_huge_in_tiny_file", true},  // refused before allocating: the data cannot fill it
-    {"bad_huge_lzw", true},
-    {"bad_strip_offset", true},
-    {"bad_garbage_after_signature", false},
+    {"ojpeg", Refusal::kNotRecognised},          // compression 6
+    {"old_deflate", Refusal::kNotRecognised},    // compression 32946
+    {"bad_truncated", Refusal::kNotRecognised},  // the directory is cut off: libtiff cannot open it
+    {"bad_strip_beyond_end", Refusal::kDamaged},
+    {"bad_flipped_lzw", Refusal::kDamaged},
+    {"bad_zero_width", Refusal::kNotRecognised},
+    {"bad_giant", Refusal::kOverLimit},
+    {"bad_huge_in_tiny_file",
+     Refusal::kDamaged},  // refused before allocating: the data cannot fill it
+    {"bad_huge_lzw", Refusal::kDamaged},
+    {"bad_strip_offset", Refusal::kDamaged},
+    {"bad_garbage_after_signature", Refusal::kNotRecognised},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tiff, BadFiles,

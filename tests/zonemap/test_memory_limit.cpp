@@ -140,7 +140,7 @@ class MemoryLimit : public zonemap_test::ZonemapTest {
     files.push_back(dir_.filePath("large.tif").toStdString());
     EXPECT_TRUE(WriteTiff(files.back()));
     for (const std::string& file : files) {
-      const std::optional<imaging::Picture> picture = imaging::ReadPicture(file.c_str());
+      const std::optional<imaging::Picture> picture = imaging::ReadPicture(file.c_str()).picture;
       EXPECT_TRUE(picture && picture->width == kSide && picture->height == kSide) << file;
     }
     return files;
@@ -150,14 +150,18 @@ class MemoryLimit : public zonemap_test::ZonemapTest {
   }
 };
 
-// 8 MiB beyond the start: no large picture fits, whichever decoder reads it. With more room
-// the picture may fit while a decoder's working buffers do not, or both fit; whatever the
-// outcome, the gestures go on and a picture shown is whole and tinted once.
+// 8 MiB beyond the start: no large picture fits, whichever decoder reads it, and the loader
+// says so. With more room the picture may fit while a decoder's working buffers do not, or
+// both fit; whatever the outcome, the gestures go on and a picture shown is whole and tinted
+// once.
 TEST_F(MemoryLimit, LoadsAndGesturesGiveNoPicture) {
   for (const std::string& file : LargePictures()) {
     for (const std::size_t headroom : {8 * kMiB, 160 * kMiB}) {
       SCOPED_TRACE(file + ", " + std::to_string(headroom / kMiB) + " MiB");
       ExpectEndedWell(RunLimited(headroom, [&] {
+        if (headroom < 64 * kMiB) {
+          EXPECT_EQ(imaging::ReadPicture(file.c_str()).refusal, imaging::Refusal::kOutOfMemory);
+        }
         ZonemapGadget(Use(kGadget), 300, 10, 0, 0, file, 1, 0);
         ZonemapGadget_AddArea(kGadget, kId, 1000, 1000, 50, 50, kZonemapBox, kZonemapDefaultRadius);
         ZonemapGadget_ResetAndHighlight(kGadget, kId);

@@ -30,7 +30,7 @@ using zonemap_test::WritePicture;
 
 // What the control must show: the file decoded afresh with the current areas tinted once.
 std::optional<imaging::Picture> Expected(const std::string& file, int gadget, int id, int tint) {
-  std::optional<imaging::Picture> picture = imaging::ReadPicture(file.c_str());
+  std::optional<imaging::Picture> picture = imaging::ReadPicture(file.c_str()).picture;
   if (!picture) return picture;
   zonemap::TintAreas(*picture, zonemap::Region(gadget, id), zonemap::TintAmount(tint));
   return picture;

@@ -33,8 +33,10 @@ RefPtr References::Of(const QString& path) {
 RefPtr References::OfBytes(const QByteArray& bytes) {
   if (auto it = cache_.find(bytes); it != cache_.end()) return *it;
   auto ref = std::make_shared<Reference>();
-  const std::optional<imaging::Picture> picture = imaging::DecodePicture(
-      imaging::Bytes(reinterpret_cast<const std::uint8_t*>(bytes.constData()), bytes.size()));
+  const std::optional<imaging::Picture> picture =
+      imaging::DecodePicture(
+          imaging::Bytes(reinterpret_cast<const std::uint8_t*>(bytes.constData()), bytes.size()))
+          .picture;
   if (picture) {
     ref->width = picture->width, ref->height = picture->height;
     ref->pixels.assign(picture->pixels.get(),
