@@ -1,4 +1,5 @@
 #include "imaging/store.h"
+#include "imaging/store_for_tests.h"
 
 #include <map>
 
@@ -62,13 +63,13 @@ int PictureHeight(PictureId id) {
   return p ? p->height : 0;
 }
 
-std::uint32_t ReadPixel(PictureId id, int x, int y) {
+std::uint32_t ReadPixelForTesting(PictureId id, int x, int y) {
   const Picture* p = GetPicture(id);
   if (!p || x < 0 || y < 0 || x >= p->width || y >= p->height) return 0;
   return p->row(y)[x] & 0xFFFFFFu;
 }
 
-void WritePixel(PictureId id, int x, int y, std::uint32_t rgb) {
+void WritePixelForTesting(PictureId id, int x, int y, std::uint32_t rgb) {
   Picture* p = GetPicture(id);
   if (!p || x < 0 || y < 0 || x >= p->width || y >= p->height) return;
   std::uint32_t& pixel = p->row(y)[x];

@@ -29,11 +29,6 @@ bool IsPicture(PictureId id);
 int PictureWidth(PictureId id);
 int PictureHeight(PictureId id);
 
-// One pixel as 0xRRGGBB; 0 outside the picture.
-std::uint32_t ReadPixel(PictureId id, int x, int y);
-// Sets red, green and blue of one pixel and keeps its alpha; outside the picture nothing happens.
-void WritePixel(PictureId id, int x, int y, std::uint32_t rgb);
-
 // The picture itself, for row access and for showing it; nullptr for no picture.
 // The pointer stays valid until the picture is released or scaled.
 Picture* GetPicture(PictureId id);

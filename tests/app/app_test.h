@@ -15,6 +15,7 @@
 #include "app/gestures.h"
 #include "gui/gui.h"
 #include "imaging/store.h"
+#include "imaging/store_for_tests.h"
 #include "tests/drivers/editor_driver.h"
 #include "zonemap/internal/area_list.h"
 #include "zonemap/internal/control.h"
@@ -67,7 +68,7 @@ class EditorTest : public ::testing::Test {
     return {zonemap::Areas().begin(), zonemap::Areas().end()};
   }
   std::uint32_t Pixel(int x, int y) const {
-    return imaging::ReadPixel(zonemap::Record(editor::kPictureControl)->image, x, y);
+    return imaging::ReadPixelForTesting(zonemap::Record(editor::kPictureControl)->image, x, y);
   }
 
   QTemporaryDir dir_;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "imaging/store.h"
+#include "imaging/store_for_tests.h"
 #include "tests/imaging/fixtures.h"
 
 namespace {
@@ -29,8 +30,8 @@ TEST_F(Store, NoPictureIsZeroAndMeasuresZero) {
   EXPECT_EQ(imaging::PictureWidth(0), 0);
   EXPECT_EQ(imaging::PictureHeight(0), 0);
   EXPECT_EQ(imaging::GetPicture(0), nullptr);
-  EXPECT_EQ(imaging::ReadPixel(0, 0, 0), 0u);
-  imaging::WritePixel(0, 0, 0, 0x123456);  // nothing to write to
+  EXPECT_EQ(imaging::ReadPixelForTesting(0, 0, 0), 0u);
+  imaging::WritePixelForTesting(0, 0, 0, 0x123456);  // nothing to write to
 }
 
 TEST_F(Store, PixelsReadAndWriteAsRgb) {
@@ -38,14 +39,14 @@ TEST_F(Store, PixelsReadAndWriteAsRgb) {
   ASSERT_NE(id, 0);
   EXPECT_EQ(imaging::PictureWidth(id), 7);
   EXPECT_EQ(imaging::PictureHeight(id), 5);
-  EXPECT_EQ(imaging::ReadPixel(id, 3, 2), fixtures::PatternRgb(3, 2));
+  EXPECT_EQ(imaging::ReadPixelForTesting(id, 3, 2), fixtures::PatternRgb(3, 2));
 
   // Writing back what was read changes nothing; a write keeps the pixel's alpha.
   const std::uint32_t before = imaging::GetPicture(id)->row(2)[3];
-  imaging::WritePixel(id, 3, 2, imaging::ReadPixel(id, 3, 2));
+  imaging::WritePixelForTesting(id, 3, 2, imaging::ReadPixelForTesting(id, 3, 2));
   EXPECT_EQ(imaging::GetPicture(id)->row(2)[3], before);
-  imaging::WritePixel(id, 3, 2, 0xA1B2C3);
-  EXPECT_EQ(imaging::ReadPixel(id, 3, 2), 0xA1B2C3u);
+  imaging::WritePixelForTesting(id, 3, 2, 0xA1B2C3);
+  EXPECT_EQ(imaging::ReadPixelForTesting(id, 3, 2), 0xA1B2C3u);
   EXPECT_EQ(imaging::GetPicture(id)->row(2)[3] >> 24, fixtures::PatternAlpha(3, 2));
 
   // Outside the picture nothing is read or written: a write past a row's end must not land
@@ -56,8 +57,8 @@ TEST_F(Store, PixelsReadAndWriteAsRgb) {
   const std::vector<std::uint32_t> whole(begin, end);
   for (auto [x, y] :
        {std::pair{-1, 0}, {0, -1}, {7, 0}, {0, 5}, {-1, 1}, {7, 3}, {8, 0}, {-8, 4}, {2, 5}}) {
-    imaging::WritePixel(id, x, y, 0xFFFFFF);
-    EXPECT_EQ(imaging::ReadPixel(id, x, y), 0u);
+    imaging::WritePixelForTesting(id, x, y, 0xFFFFFF);
+    EXPECT_EQ(imaging::ReadPixelForTesting(id, x, y), 0u);
   }
   EXPECT_EQ(std::vector<std::uint32_t>(begin, end), whole);
 }

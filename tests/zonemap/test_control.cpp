@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "gui/gui.h"
+#include "imaging/store_for_tests.h"
 #include "tests/zonemap/zonemap_test.h"
 
 namespace {
@@ -131,7 +132,7 @@ TEST_F(Control, ResetFollowsTheFile) {
   EXPECT_EQ(ZonemapGadget_ResetImage(kGadget), 1);
   ASSERT_NE(zonemap::Record(kGadget)->image, 0);
   EXPECT_EQ(gui::ControlWidget(kGadget)->size(), QSize(70, 20));
-  EXPECT_EQ(imaging::ReadPixel(zonemap::Record(kGadget)->image, 0, 0), 0xFF0000u);
+  EXPECT_EQ(imaging::ReadPixelForTesting(zonemap::Record(kGadget)->image, 0, 0), 0xFF0000u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <QWidget>
 
 #include "gui/gui.h"
+#include "imaging/store_for_tests.h"
 #include "tests/zonemap/zonemap_test.h"
 
 namespace {
@@ -18,7 +19,7 @@ class Highlight : public zonemap_test::ZonemapTest {
     ZonemapGadget(Use(kGadget), 300, 10, 0, 0, file_, 1, 0);
   }
   std::uint32_t Pixel(int x, int y) {
-    return imaging::ReadPixel(zonemap::Record(kGadget)->image, x, y);
+    return imaging::ReadPixelForTesting(zonemap::Record(kGadget)->image, x, y);
   }
   std::string file_;
 };
@@ -69,8 +70,8 @@ TEST_F(Highlight, DarkeningAndNeutralModes) {
   ZonemapGadget_AddArea(31, kId, 0, 0, 3, 3, kZonemapBox, kZonemapDefaultRadius);
   ZonemapGadget_Highlight(30, kId);
   ZonemapGadget_Highlight(31, kId);
-  EXPECT_EQ(imaging::ReadPixel(zonemap::Record(30)->image, 1, 1), 0x3C3C3Cu);
-  EXPECT_EQ(imaging::ReadPixel(zonemap::Record(31)->image, 1, 1), 0x646464u);
+  EXPECT_EQ(imaging::ReadPixelForTesting(zonemap::Record(30)->image, 1, 1), 0x3C3C3Cu);
+  EXPECT_EQ(imaging::ReadPixelForTesting(zonemap::Record(31)->image, 1, 1), 0x646464u);
 }
 
 TEST_F(Highlight, ShowsTheTintedPicture) {

@@ -18,6 +18,7 @@
 #include <random>
 
 #include "imaging/loader.h"
+#include "imaging/store_for_tests.h"
 #include "tests/limited_child.h"
 #include "tests/zonemap/zonemap_test.h"
 
@@ -175,8 +176,8 @@ TEST_F(MemoryLimit, LoadsAndGesturesGiveNoPicture) {
         }
         if (record->image != 0) {
           EXPECT_EQ(imaging::PictureWidth(record->image), kSide);
-          EXPECT_EQ(imaging::ReadPixel(record->image, 1025, 1025),
-                    imaging::ReadPixel(record->image, 1100, 1100) + 0x282828u);
+          EXPECT_EQ(imaging::ReadPixelForTesting(record->image, 1025, 1025),
+                    imaging::ReadPixelForTesting(record->image, 1100, 1100) + 0x282828u);
         }
         ZonemapGadget_Free(kGadget);
       }));
@@ -199,8 +200,8 @@ TEST_F(MemoryLimit, WithoutRoomForTheCopyGesturesReadTheFile) {
       ZonemapGadget_ResetAndHighlight(kGadget, kId);
       QCoreApplication::processEvents();
       record = zonemap::Record(kGadget);
-      EXPECT_EQ(imaging::ReadPixel(record->image, x + 50, x + 50), 0xA8A8A8u);  // tinted
-      EXPECT_EQ(imaging::ReadPixel(record->image, x + 150, x + 50), 0x808080u);
+      EXPECT_EQ(imaging::ReadPixelForTesting(record->image, x + 50, x + 50), 0xA8A8A8u);  // tinted
+      EXPECT_EQ(imaging::ReadPixelForTesting(record->image, x + 150, x + 50), 0x808080u);
     }
     ZonemapGadget_Free(kGadget);
   }));

@@ -17,6 +17,7 @@
 #include "gui/gui.h"
 #include "imaging/file_identity.h"
 #include "imaging/loader.h"
+#include "imaging/store_for_tests.h"
 #include "tests/file_faults.h"
 #include "tests/zonemap/zonemap_test.h"
 #include "zonemap/internal/tint.h"
@@ -251,7 +252,7 @@ TEST_P(FileChanges, TheNextResetShowsTheFileAsItIsNow) {
   Redraw();
   if (c.colour) {
     ExpectShown(file);
-    EXPECT_EQ(imaging::ReadPixel(zonemap::Record(kGadget)->image, 0, 0), *c.colour);
+    EXPECT_EQ(imaging::ReadPixelForTesting(zonemap::Record(kGadget)->image, 0, 0), *c.colour);
   } else {
     EXPECT_EQ(zonemap::Record(kGadget)->image, 0);
     EXPECT_EQ(gui::ControlWidget(kGadget)->size(), QSize(40, 30));
@@ -395,7 +396,8 @@ class FileChecks : public PictureReuse {
   }
   static std::uint32_t BottomLeft() {
     const ZonemapControl* record = zonemap::Record(kGadget);
-    return imaging::ReadPixel(record->image, 0, imaging::PictureHeight(record->image) - 1);
+    return imaging::ReadPixelForTesting(record->image, 0,
+                                        imaging::PictureHeight(record->image) - 1);
   }
 };
 
