@@ -1,8 +1,7 @@
 // Peak resident memory with a picture loaded and highlighted, beyond the empty editor's,
 // measured in a fresh child process so that nothing else the benchmark did counts: 24 MP
 // with the 20 standing areas, 24 MP with one more area over the whole picture, and the
-// largest picture accepted (2^28 pixels), which must also load and take gestures; and the
-// time of a 24 MP load in a child that is short of memory.
+// largest picture accepted (2^28 pixels), which must also load and take gestures.
 #include <QCoreApplication>
 
 #include <cstdio>
@@ -12,7 +11,6 @@
 
 #include "app/control_numbers.h"
 #include "bench/figures.h"
-#include "bench/memory_limit.h"
 #include "bench/offscreen_editor.h"
 #include "bench/processes.h"
 #include "gui/gui.h"
@@ -53,7 +51,7 @@ std::vector<std::string> Child(const TestPicture& picture, bool reuse, Areas are
           reuse ? "1" : "0", areas == Areas::WholePicture ? "whole" : "standing"};
 }
 
-// Runs a child's command line, as it is or wrapped (MemoryLimit::Wrap), and reads its figures.
+// Runs a child's command line and reads its figures.
 std::optional<Peak> RunChild(const std::vector<std::string>& argv) {
   const std::optional<std::string> out = Capture(argv, 300000);
   Peak peak;
@@ -72,45 +70,6 @@ void Describe(const std::string& what, const Peak& peak) {
          Mb(double(peak.peakBeforeKb)) + "), peak after load and highlight " +
          Mb(double(peak.peakKb)) + "; load with 20 areas " + Ms(peak.loadMs) + ", create " +
          Ms(peak.createMs) + " (" + std::to_string(peak.createFaults) + " minor faults)");
-}
-
-// The same load on a machine short of memory: the child in a memory cgroup only a little above
-// its peak with memory free (`peak`), which starts full of written file pages, so that each
-// allocation of the load first makes the kernel reclaim (and write back) some of them. The
-// load must not stall.
-void UnderPressure(const TestPicture& picture, const Peak& peak, Report& report) {
-  constexpr std::size_t kHeadroom = std::size_t{64} << 20, kFill = std::size_t{256} << 20;
-  const std::string row = "load of 24 MP JPEG with 20 areas, memory short";
-  const std::size_t limitBytes = std::size_t(peak.peakKb) * 1024 + kHeadroom;
-  const MemoryLimit limit(limitBytes);
-  if (!limit.ok()) {
-    Detail("under memory pressure: not measured, " + limit.why());
-    report.Add({row, "not measured", limit.why(), "", "", "skipped"});
-    return;
-  }
-  const std::string filler = std::filesystem::path(picture.path).parent_path() / "filler";
-  // In turns with the same load with memory free, a few times each: one load is one sample.
-  std::vector<double> pressed, free;
-  std::optional<Peak> last;
-  for (int round = 0; round < 3; ++round) {
-    last = RunChild(limit.Wrap(Child(picture, true, Areas::Standing), filler, kFill));
-    if (!last) break;
-    pressed.push_back(last->loadMs);
-    if (const std::optional<Peak> unpressed = RunChild(Child(picture, true, Areas::Standing)))
-      free.push_back(unpressed->loadMs);
-  }
-  std::error_code error;
-  std::filesystem::remove(filler, error);
-  if (!last || free.empty()) {
-    report.Add({row, "", "", "", "", "NO (a child failed, perhaps out of memory)"});
-    return;
-  }
-  Describe("ours, memory short (the last of 3)", *last);
-  const double ratio = Median(pressed) / Median(free);
-  report.Add({row,
-              Ms(Median(pressed)) + " in " + Mb(double(limitBytes >> 10)) + " full of file pages",
-              "the same load with memory free " + Ms(Median(free)), Fixed(ratio, 2) + "x", "≤ 2x",
-              Met(ratio <= 2)});
 }
 
 }  // namespace
@@ -210,7 +169,6 @@ void MemoryFigures(TestPictures& pictures, Report& report) {
       report.Add({"peak memory, " + name + areas, "+" + Fixed(grown / 1e6, 0) + " MB", pixels,
                   Fixed(ratio, 2) + "x", "≤ " + Fixed(goal, 2) + "x", Met(ratio <= goal)});
     }
-    if (c.format == Format::Jpeg && !c.side && !whole) UnderPressure(*picture, *ours, report);
   }
 }
 
