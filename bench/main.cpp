@@ -1,8 +1,8 @@
 // zonemap-bench: the editor's performance figures, each measured beside what it is compared
 // with in the same run, then printed as one table with its goals. A missed goal is reported,
-// never an error.
+// never an error; a figure that could not be measured at all makes the run fail.
 //
-//   zonemap-bench [gesture] [decode] [memory] [desktop]   the named sections; all by default
+//   zonemap-bench [gesture] [decode] [memory] [startup]   the named sections; all by default
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -53,11 +53,11 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == "--memory-child")
     return bench::MemoryChildMain(argc, argv);
 
-  const std::set<std::string> known = {"gesture", "decode", "memory", "desktop"};
+  const std::set<std::string> known = {"gesture", "decode", "memory", "startup"};
   const std::set<std::string> sections(argv + 1, argv + argc);
   for (const std::string& s : sections) {
     if (!known.count(s)) {
-      std::fprintf(stderr, "usage: zonemap-bench [gesture] [decode] [memory] [desktop]\n");
+      std::fprintf(stderr, "usage: zonemap-bench [gesture] [decode] [memory] [startup]\n");
       return 2;
     }
   }
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     if (wanted("decode")) bench::DecodeFigures(pictures, report);
     if (wanted("memory")) bench::MemoryFigures(pictures, report);
   }
-  if (wanted("desktop")) bench::DesktopFigures(report);
+  if (wanted("startup")) bench::StartupFigures(report);
 
   std::printf("\n");
   report.Print();
@@ -87,5 +87,5 @@ int main(int argc, char** argv) {
   PrintMachine();
   gui::ReleaseApplication();
   imaging::FreeAllPictures();
-  return 0;
+  return report.failed() ? 1 : 0;
 }

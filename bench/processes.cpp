@@ -31,22 +31,18 @@ bool Succeeded(int status) {
 
 }  // namespace
 
-pid_t Spawn(const std::vector<std::string>& argv, const SpawnOptions& options) {
+pid_t Spawn(const std::vector<std::string>& argv, int stdoutFd) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  if (options.stdoutFd >= 0) {
-    posix_spawn_file_actions_adddup2(&actions, options.stdoutFd, 1);
+  if (stdoutFd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
   } else {
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   }
-  if (options.fd3 >= 0) posix_spawn_file_actions_adddup2(&actions, options.fd3, 3);
-
   std::vector<char*> args = Pointers(argv);
-  std::vector<char*> env = Pointers(options.environment);
   pid_t pid = -1;
-  const int error = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(),
-                                 options.environment.empty() ? environ : env.data());
+  const int error = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   return error == 0 ? pid : -1;
 }
@@ -77,7 +73,7 @@ void Kill(pid_t pid) {
 std::optional<std::string> Capture(const std::vector<std::string>& argv, double timeoutMs) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
-  const pid_t pid = Spawn(argv, {.environment = {}, .stdoutFd = fds[1]});
+  const pid_t pid = Spawn(argv, fds[1]);
   close(fds[1]);
   std::string out;
   if (pid > 0) {

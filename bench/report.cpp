@@ -101,6 +101,12 @@ void Report::Note(std::string line) {
   notes_.push_back(std::move(line));
 }
 
+void Report::Fail(const std::string& why) {
+  Detail("not measured: " + why);
+  Note("not measured: " + why);
+  failed_ = true;
+}
+
 void Report::Print() const {
   using Cells = std::array<std::string, 6>;
   std::vector<Cells> rows = {{"case", "ours", "compared with", "ratio", "goal", "met?"}};

@@ -82,12 +82,16 @@ class Report {
   void Add(Figure figure);
   // A line printed under the table: what the machine itself costs, to read the figures by.
   void Note(std::string line);
+  // A figure that could not be measured: said under the table, and the run fails.
+  void Fail(const std::string& why);
+  bool failed() const { return failed_; }
   // Prints the table as Markdown with padded columns, readable as it is, then the notes.
   void Print() const;
 
  private:
   std::vector<Figure> figures_;
   std::vector<std::string> notes_;
+  bool failed_ = false;
 };
 
 // A section heading and the detail lines under it, printed as the run goes.
