@@ -24,8 +24,8 @@ void MemoryFigures(TestPictures& pictures, Report& report);
 // The real program under Xvfb: the time from starting it to its window being shown.
 void StartupFigures(Report& report);
 
-// The child of MemoryFigures: `zonemap-bench --memory-child FILE REUSE` prints its baseline
-// and peak resident memory in kB.
+// The child of MemoryFigures: `zonemap-bench --memory-child FILE whole|standing` prints its
+// baseline and peak resident memory in kB.
 int MemoryChildMain(int argc, char** argv);
 
 }  // namespace bench

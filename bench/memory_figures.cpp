@@ -46,9 +46,9 @@ struct Peak {
 enum class Areas { Standing, WholePicture };
 
 // The child's command line.
-std::vector<std::string> Child(const TestPicture& picture, bool reuse, Areas areas) {
+std::vector<std::string> Child(const TestPicture& picture, Areas areas) {
   return {std::filesystem::read_symlink("/proc/self/exe").string(), "--memory-child", picture.path,
-          reuse ? "1" : "0", areas == Areas::WholePicture ? "whole" : "standing"};
+          areas == Areas::WholePicture ? "whole" : "standing"};
 }
 
 // Runs a child's command line and reads its figures.
@@ -75,10 +75,9 @@ void Describe(const std::string& what, const Peak& peak) {
 }  // namespace
 
 int MemoryChildMain(int argc, char** argv) {
-  if (argc != 5) return 2;
+  if (argc != 4) return 2;
   const std::string path = argv[2];
-  const bool reuse = std::string(argv[3]) == "1";
-  const bool whole = std::string(argv[4]) == "whole";
+  const bool whole = std::string(argv[3]) == "whole";
   gui::Init(argc, argv);
   imaging::EnableAllDecoders();
   Peak peak;
@@ -89,25 +88,19 @@ int MemoryChildMain(int argc, char** argv) {
     peak.baselineKb = StatusKb("VmRSS");
     peak.peakBeforeKb = StatusKb("VmHWM");
     const Stopwatch load;
-    loaded = editor.Load(path, reuse);  // the picture and its 20 areas, each a gesture
+    loaded = editor.Load(path, true);  // the picture and its 20 areas, each a gesture
     peak.loadMs = load.Read().wallMs;
-    const ZonemapControl* record = zonemap::Record(editor::kPictureControl);
-    const int width = record ? imaging::PictureWidth(record->image) : 0;
-    const int height = record ? imaging::PictureHeight(record->image) : 0;
-    // A box is strict on its sides: from (-1, -1) to (width, height) it covers every pixel.
-    // The standing case creates and deletes a small box a few times and keeps the median.
-    Samples creates;
-    for (int round = 0; round < (whole ? 1 : 7); ++round) {
-      editor.Mode(editor::kCreateOption);
-      editor.Press(whole ? QPoint(-1, -1) : QPoint(20, 20));
-      creates.Add(editor.TimedRelease(whole ? QPoint(width, height) : QPoint(120, 120)));
-      if (whole) break;
-      editor.Mode(editor::kDeleteOption);
-      editor.Drag({70, 70}, {70, 70});
+    if (loaded) {
+      const imaging::PictureId shown = zonemap::Record(editor::kPictureControl)->image;
+      const CycleTimes creates = editor.CreateDelete(
+          whole ? WholePictureBox(imaging::PictureWidth(shown), imaging::PictureHeight(shown))
+                : kSmallBox,
+          0, whole ? 1 : 7);
+      peak.createMs = creates.create.Wall();
+      peak.createFaults = long(creates.create.Faults());
+      peak.peakKb = StatusKb("VmHWM");
+      loaded = creates.kept;
     }
-    peak.createMs = creates.Wall();
-    peak.createFaults = long(creates.Faults());
-    peak.peakKb = StatusKb("VmHWM");
   }
   gui::ReleaseApplication();
   imaging::FreeAllPictures();
@@ -128,32 +121,18 @@ void MemoryFigures(TestPictures& pictures, Report& report) {
        {Case{Format::Png, 0, Areas::Standing}, Case{Format::Jpeg, 0, Areas::Standing},
         Case{Format::Jpeg, 0, Areas::WholePicture},
         Case{Format::Jpeg, kLargestSide, Areas::Standing}}) {
-    const int width = c.side ? c.side : kWidth, height = c.side ? c.side : kHeight;
-    const TestPicture* picture = pictures.Get(c.format, width, height);
-    if (!picture) continue;
-    const double pictureBytes = double(width) * height * 4;
+    const TestPicture* picture =
+        pictures.Get(c.format, c.side ? c.side : kWidth, c.side ? c.side : kHeight);
+    if (!picture) return report.Fail("a test picture could not be written");
+    const double pictureBytes = double(picture->pixels()) * 4;
     const std::string name = std::string(c.side ? "16384 x 16384 (2^28 pixels)" : "24 MP") + " " +
                              (c.format == Format::Png ? "PNG" : "JPEG");
     const bool whole = c.areas == Areas::WholePicture;
     const std::string areas = whole ? ", 20 areas and one over the whole picture" : ", 20 areas";
     Detail(picture->Describe() + areas);
-    std::optional<Peak> ours;
-    // The literal path only for scale, and not at the largest size, which it would decode
-    // at every gesture.
-    for (bool reuse : {true, false}) {
-      if (!reuse && (c.side || whole)) continue;
-      const std::optional<Peak> peak = RunChild(Child(*picture, reuse, c.areas));
-      if (!peak) {
-        Detail(std::string(reuse ? "ours" : "literal") + ": the child process failed");
-        continue;
-      }
-      Describe(reuse ? "ours   " : "literal", *peak);
-      if (reuse) ours = peak;
-    }
-    if (!ours) {
-      report.Add({"peak memory, " + name + " loaded" + areas, "", "", "", "", "NO (failed)"});
-      continue;
-    }
+    const std::optional<Peak> ours = RunChild(Child(*picture, c.areas));
+    if (!ours) return report.Fail("peak memory, " + name + areas + ": the child process failed");
+    Describe("ours", *ours);
     const double grown = double(ours->peakKb - ours->baselineKb) * 1e3;
     const double ratio = grown / pictureBytes;
     const double goal = whole ? 2.1 : 1.25;
