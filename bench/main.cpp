@@ -2,7 +2,10 @@
 // with in the same run, then printed as one table with its goals. A missed goal is reported,
 // never an error; a figure that could not be measured at all makes the run fail.
 //
-//   zonemap-bench [gesture] [decode] [memory] [startup]   the named sections; all by default
+//   zonemap-bench [--small] [gesture] [decode] [memory] [startup]
+//
+// runs the named sections, all by default; --small makes every test picture a tenth of its
+// sides, for a run of seconds that checks that the benchmark still works.
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -54,10 +57,12 @@ int main(int argc, char** argv) {
     return bench::MemoryChildMain(argc, argv);
 
   const std::set<std::string> known = {"gesture", "decode", "memory", "startup"};
-  const std::set<std::string> sections(argv + 1, argv + argc);
+  std::set<std::string> sections(argv + 1, argv + argc);
+  const bool small = sections.erase("--small");
   for (const std::string& s : sections) {
     if (!known.count(s)) {
-      std::fprintf(stderr, "usage: zonemap-bench [gesture] [decode] [memory] [startup]\n");
+      std::fprintf(stderr,
+                   "usage: zonemap-bench [--small] [gesture] [decode] [memory] [startup]\n");
       return 2;
     }
   }
@@ -65,11 +70,12 @@ int main(int argc, char** argv) {
 
   const double start = bench::NowMs();
   PrintMachine();
+  if (small) std::printf("small test pictures: the figures mean nothing\n");
   gui::Init(argc, argv);
   imaging::EnableAllDecoders();
   bench::Report report;
   {
-    bench::TestPictures pictures;
+    bench::TestPictures pictures(small);
     if (!pictures.ok()) {
       std::fprintf(stderr, "zonemap-bench: no temporary folder for the test pictures\n");
       return 1;

@@ -155,6 +155,7 @@ std::string TestPicture::Describe() const {
 }
 
 const TestPicture* TestPictures::Get(Format format, int width, int height) {
+  width /= divisor_, height /= divisor_;
   const bool png = format == Format::Png;
   const std::string name =
       std::to_string(width) + "x" + std::to_string(height) + (png ? ".png" : ".jpg");

@@ -27,6 +27,8 @@ struct TestPicture {
 
 class TestPictures {
  public:
+  // Small: every picture a tenth of its sides, for a short run whose figures mean nothing.
+  explicit TestPictures(bool small) : divisor_(small ? 10 : 1) {}
   bool ok() const { return dir_.isValid(); }
 
   // A smooth, noisy picture of this size: gradients, waves and blocks with sharp edges under
@@ -35,6 +37,7 @@ class TestPictures {
   const TestPicture* Get(Format format, int width, int height);
 
  private:
+  int divisor_;
   QTemporaryDir dir_;
   std::map<std::string, std::unique_ptr<TestPicture>> made_;
 };
