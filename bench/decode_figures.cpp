@@ -20,11 +20,6 @@ using Run = std::optional<Elapsed>;  // nothing when the decoding failed
 // Minor page faults a decode may take: its pixels alone would take 24,000 in fresh 4 KB pages.
 constexpr int kMaxDecodeFaults = 500;
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 Run Ours(const TestPicture& picture) {
   const Stopwatch stopwatch;
   const std::optional<imaging::Picture> decoded = imaging::ReadPicture(picture.path.c_str());

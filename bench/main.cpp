@@ -6,7 +6,6 @@
 //
 // runs the named sections, all by default; --small makes every test picture a tenth of its
 // sides, for a run of seconds that checks that the benchmark still works.
-#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <QFile>

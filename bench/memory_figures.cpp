@@ -45,15 +45,12 @@ struct Peak {
 // How the child highlights: the 20 standing areas, or those and one over the whole picture.
 enum class Areas { Standing, WholePicture };
 
-// The child's command line.
-std::vector<std::string> Child(const TestPicture& picture, Areas areas) {
-  return {std::filesystem::read_symlink("/proc/self/exe").string(), "--memory-child", picture.path,
-          areas == Areas::WholePicture ? "whole" : "standing"};
-}
-
-// Runs a child's command line and reads its figures.
-std::optional<Peak> RunChild(const std::vector<std::string>& argv) {
-  const std::optional<std::string> out = Capture(argv, 300000);
+// Runs this program as the child that loads the picture, and reads its figures.
+std::optional<Peak> RunChild(const TestPicture& picture, Areas areas) {
+  const std::optional<std::string> out =
+      Capture({std::filesystem::read_symlink("/proc/self/exe").string(), "--memory-child",
+               picture.path, areas == Areas::WholePicture ? "whole" : "standing"},
+              300000);
   Peak peak;
   if (!out || !(std::istringstream(*out) >> peak.baselineKb >> peak.peakBeforeKb >> peak.peakKb >>
                 peak.loadMs >> peak.createMs >> peak.createFaults))
@@ -130,7 +127,7 @@ void MemoryFigures(TestPictures& pictures, Report& report) {
     const bool whole = c.areas == Areas::WholePicture;
     const std::string areas = whole ? ", 20 areas and one over the whole picture" : ", 20 areas";
     Detail(picture->Describe() + areas);
-    const std::optional<Peak> ours = RunChild(Child(*picture, c.areas));
+    const std::optional<Peak> ours = RunChild(*picture, c.areas);
     if (!ours) return report.Fail("peak memory, " + name + areas + ": the child process failed");
     Describe("ours", *ours);
     const double grown = double(ours->peakKb - ours->baselineKb) * 1e3;

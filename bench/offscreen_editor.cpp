@@ -63,14 +63,9 @@ void OffscreenEditor::Press(QPoint point) {
   Flush();  // a drag lasts long enough for the event loop to catch up before the release
 }
 
-void OffscreenEditor::Release(QPoint point) {
-  drivers::ReleaseOverPicture(state_, point);
-  Flush();
-}
-
 void OffscreenEditor::Drag(QPoint from, QPoint to) {
   Press(from);
-  Release(to);
+  TimedRelease(to);
 }
 
 Elapsed OffscreenEditor::TimedRelease(QPoint point) {

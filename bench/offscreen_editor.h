@@ -68,11 +68,6 @@ class OffscreenEditor {
 
   // Picture coordinates.
   void Press(QPoint point);
-  void Release(QPoint point);
-  void Drag(QPoint from, QPoint to);
-  // The time from handing the release to the event handling until the picture control
-  // has repainted what the gesture changed.
-  Elapsed TimedRelease(QPoint point);
   // The time from handing a mouse move during a drag to the event handling until the
   // picture control has repainted the outline.
   Elapsed TimedMove(QPoint point);
@@ -87,6 +82,10 @@ class OffscreenEditor {
   const PaintProbe& probe() const { return *probe_; }
 
  private:
+  // The time from handing the release to the event handling until the picture control
+  // has repainted what the gesture changed.
+  Elapsed TimedRelease(QPoint point);
+  void Drag(QPoint from, QPoint to);
   static std::size_t AreaCount();
   static bool PictureShown();
 

@@ -29,6 +29,25 @@ bool Succeeded(int status) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Waits up to `timeoutMs` for the program to end; true, with its wait status and the
+// processor time and minor page faults it used, when it did.
+bool WaitExit(pid_t pid, double timeoutMs, int* status, double* cpuMs = nullptr,
+              long* faults = nullptr) {
+  const double deadline = NowMs() + timeoutMs;
+  for (;;) {
+    rusage usage{};
+    const pid_t done = wait4(pid, status, WNOHANG, &usage);
+    if (done == pid) {
+      const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + t.tv_usec / 1e3; };
+      if (cpuMs) *cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
+      if (faults) *faults = usage.ru_minflt;
+      return true;
+    }
+    if (done < 0 || NowMs() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+}
+
 }  // namespace
 
 pid_t Spawn(const std::vector<std::string>& argv, int stdoutFd) {
@@ -45,24 +64,6 @@ pid_t Spawn(const std::vector<std::string>& argv, int stdoutFd) {
   const int error = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   return error == 0 ? pid : -1;
-}
-
-bool WaitExit(pid_t pid, double timeoutMs, int* status, double* cpuMs, long* faults) {
-  const double deadline = NowMs() + timeoutMs;
-  int ignored = 0;
-  if (!status) status = &ignored;
-  for (;;) {
-    rusage usage{};
-    const pid_t done = wait4(pid, status, WNOHANG, &usage);
-    if (done == pid) {
-      const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + t.tv_usec / 1e3; };
-      if (cpuMs) *cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
-      if (faults) *faults = usage.ru_minflt;
-      return true;
-    }
-    if (done < 0 || NowMs() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
 }
 
 void Kill(pid_t pid) {

@@ -16,10 +16,6 @@ namespace bench {
 // inherited.
 pid_t Spawn(const std::vector<std::string>& argv, int stdoutFd = -1);
 
-// Waits up to `timeoutMs` for the program to end; true, with its wait status and the
-// processor time and minor page faults it used, when it did.
-bool WaitExit(pid_t pid, double timeoutMs, int* status = nullptr, double* cpuMs = nullptr,
-              long* faults = nullptr);
 // Kills the program and reaps it.
 void Kill(pid_t pid);
 

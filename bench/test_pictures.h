@@ -2,6 +2,7 @@
 // Photo-like test pictures, written at run time into a temporary folder (never kept).
 
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
@@ -12,6 +13,12 @@
 namespace bench {
 
 enum class Format { Png, Jpeg };
+
+// A stdio file, closed with its owner.
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
 
 struct TestPicture {
   std::string path;
