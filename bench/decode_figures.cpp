@@ -20,11 +20,6 @@ using Run = std::optional<Elapsed>;  // nothing when the decoding failed
 // Minor page faults a decode may take: its pixels alone would take 24,000 in fresh 4 KB pages.
 constexpr int kMaxDecodeFaults = 500;
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 Run Ours(const TestPicture& picture) {
   const Stopwatch stopwatch;
   const std::optional<imaging::Picture> decoded =
@@ -34,56 +29,36 @@ Run Ours(const TestPicture& picture) {
   return elapsed;
 }
 
-// Where a reference loop puts the pixels: into one row buffer, as the command-line tools do,
-// or, for scale, into a freshly allocated whole picture of 32-bit pixels, as a picture loader
-// must (a comparison that shows what the memory itself costs).
-enum class Output { Row, WholePicture };
-
 // The command-line decoder's loop: the file through stdio, default settings (RGB out, the
 // accurate integer transform, fancy upsampling), one row at a time.
-bool LibjpegRows(jpeg_decompress_struct* cinfo, JpegError* err, std::FILE* file,
-                 std::uint32_t* whole) {
+bool LibjpegRows(jpeg_decompress_struct* cinfo, JpegError* err, std::FILE* file) {
   if (setjmp(err->jump)) return false;
   jpeg_create_decompress(cinfo);
   jpeg_stdio_src(cinfo, file);
   jpeg_read_header(cinfo, TRUE);
-  if (whole) cinfo->out_color_space = JCS_EXT_BGRX;
   jpeg_start_decompress(cinfo);
   JSAMPARRAY row = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
                                                cinfo->output_width * cinfo->output_components, 1);
-  while (cinfo->output_scanline < cinfo->output_height) {
-    if (whole)
-      row[0] = reinterpret_cast<JSAMPROW>(whole + std::size_t(cinfo->output_scanline) *
-                                                      cinfo->output_width);
-    jpeg_read_scanlines(cinfo, row, 1);
-  }
+  while (cinfo->output_scanline < cinfo->output_height) jpeg_read_scanlines(cinfo, row, 1);
   jpeg_finish_decompress(cinfo);
   return true;
 }
 
-// A whole picture's pixels, not yet touched: the pages arrive as they are written.
-std::unique_ptr<std::uint32_t[]> FreshPixels(const TestPicture& picture, Output output) {
-  if (output == Output::Row) return nullptr;
-  return std::unique_ptr<std::uint32_t[]>(new std::uint32_t[picture.pixels()]);
-}
-
-Run LibjpegLoop(const TestPicture& picture, Output output = Output::Row) {
+Run LibjpegLoop(const TestPicture& picture) {
   const Stopwatch stopwatch;
-  std::unique_ptr<std::uint32_t[]> whole = FreshPixels(picture, output);
   File file(std::fopen(picture.path.c_str(), "rb"));
   if (!file) return {};
   jpeg_decompress_struct cinfo{};
   JpegError err{};
   UseJpegError(reinterpret_cast<jpeg_common_struct*>(&cinfo), &err);
-  const bool ok = LibjpegRows(&cinfo, &err, file.get(), whole.get());
+  const bool ok = LibjpegRows(&cinfo, &err, file.get());
   jpeg_destroy_decompress(&cinfo);
   const Elapsed elapsed = stopwatch.Read();
   return ok ? Run(elapsed) : Run();
 }
 
 // A plain read loop: the file through stdio, every picture as RGB 8-bit, one row at a time.
-bool LibpngRows(png_structp png, png_infop info, std::FILE* file, std::vector<png_byte>* row,
-                std::uint32_t* whole) {
+bool LibpngRows(png_structp png, png_infop info, std::FILE* file, std::vector<png_byte>* row) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_init_io(png, file);
   png_read_info(png, info);
@@ -92,60 +67,26 @@ bool LibpngRows(png_structp png, png_infop info, std::FILE* file, std::vector<pn
   png_set_expand_gray_1_2_4_to_8(png);
   png_set_gray_to_rgb(png);
   png_set_strip_alpha(png);
-  if (whole) {
-    png_set_bgr(png);
-    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-  }
   png_read_update_info(png, info);
   row->resize(png_get_rowbytes(png, info));
-  const png_uint_32 width = png_get_image_width(png, info);
-  const png_uint_32 height = png_get_image_height(png, info);
-  for (png_uint_32 y = 0; y < height; ++y) {
-    png_bytep to =
-        whole ? reinterpret_cast<png_bytep>(whole + std::size_t(y) * width) : row->data();
-    png_read_row(png, to, nullptr);
-  }
+  for (png_uint_32 y = 0; y < png_get_image_height(png, info); ++y)
+    png_read_row(png, row->data(), nullptr);
   png_read_end(png, nullptr);
   return true;
 }
 
-Run LibpngLoop(const TestPicture& picture, Output output = Output::Row) {
+Run LibpngLoop(const TestPicture& picture) {
   const Stopwatch stopwatch;
-  std::unique_ptr<std::uint32_t[]> whole = FreshPixels(picture, output);
   File file(std::fopen(picture.path.c_str(), "rb"));
   if (!file) return {};
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   std::vector<png_byte> row;
-  const bool ok = info && LibpngRows(png, info, file.get(), &row, whole.get());
+  const bool ok = info && LibpngRows(png, info, file.get(), &row);
   png_destroy_read_struct(&png, &info, nullptr);
   const Elapsed elapsed = stopwatch.Read();
   return ok ? Run(elapsed) : Run();
 }
-
-// Collects the runs that succeeded, and says so when some did not.
-class Runs {
- public:
-  explicit Runs(std::string name) : name_(std::move(name)) {}
-  void Add(const Run& run) {
-    if (run) {
-      samples_.Add(*run);
-    } else {
-      ++failed_;
-    }
-  }
-  const Samples& samples() const { return samples_; }
-  bool empty() const { return samples_.size() == 0; }
-  void Print() const {
-    Detail(name_ + ": " + Summary(samples_) +
-           (failed_ ? ", and " + std::to_string(failed_) + " failed run(s)" : ""));
-  }
-
- private:
-  std::string name_;
-  Samples samples_;
-  int failed_ = 0;
-};
 
 std::string Ratios(const Samples& ours, const Samples& other) {
   return Fixed(ours.Wall() / other.Wall(), 2) + " (processor time " +
@@ -157,14 +98,11 @@ void Compare(const TestPicture& picture, Report& report) {
   const bool djpeg = jpeg && OnPath("djpeg");
   const std::string loopName = jpeg ? "libjpeg loop" : "libpng loop";
   Detail(picture.Describe());
-  Runs ours("ours (ReadPicture)"), loop(loopName), command("djpeg -outfile /dev/null"),
-      whole("for scale, the " + loopName + " writing 32-bit pixels into a fresh " +
-            Fixed(double(picture.pixels()) * 4 / 1e6, 0) + " MB picture");
   Ours(picture);  // the file into the page cache
   // The worst cases: no kept memory to reuse, as for the first picture after start or once the
   // kept memory went back to the system, and that with plain pages, as where huge pages are
   // not offered or memory is too fragmented for them.
-  Runs fresh("ours into fresh memory"), plain("ours into fresh memory, huge pages refused");
+  Samples fresh, plain;
   const bool offered = imaging::HugePagesOffered();
   for (int rep = 0; rep < 3; ++rep) {
     imaging::ReleaseKeptPixelsForTesting();
@@ -176,44 +114,38 @@ void Compare(const TestPicture& picture, Report& report) {
   }
   imaging::ReleaseKeptPixelsForTesting();
   // Taken in turns, so that a change in the machine's load touches each side alike.
+  Samples ours, loop, command;
   for (int rep = 0; rep < (jpeg ? 11 : 7); ++rep) {
     ours.Add(Ours(picture));
     loop.Add(jpeg ? LibjpegLoop(picture) : LibpngLoop(picture));
-    whole.Add(jpeg ? LibjpegLoop(picture, Output::WholePicture)
-                   : LibpngLoop(picture, Output::WholePicture));
     if (djpeg) command.Add(TimeRun({"djpeg", "-outfile", "/dev/null", picture.path}, 60000));
   }
-  ours.Print();
-  fresh.Print();
-  plain.Print();
-  loop.Print();
-  if (ours.empty() || loop.empty()) return;
-  std::string read;
-  Detail("ours / " + loopName + ": " + Ratios(ours.samples(), loop.samples()));
-  if (!whole.empty()) {
-    whole.Print();
-    Detail("ours / this: " + Ratios(ours.samples(), whole.samples()));
-  }
+  Detail("ours (ReadPicture): " + Summary(ours));
+  Detail("ours into fresh memory: " + Summary(fresh));
+  Detail("ours into fresh memory, huge pages refused: " + Summary(plain));
+  Detail(loopName + ": " + Summary(loop));
+  const std::string row = std::string("decode 24 MP ") + (jpeg ? "JPEG" : "PNG");
+  if (ours.failed || loop.failed || command.failed || fresh.failed || plain.failed)
+    return report.Fail(row + ": a decode failed");
+  Detail("ours / " + loopName + ": " + Ratios(ours, loop));
   // The goal compares JPEG with the djpeg command and PNG with the plain loop; where djpeg
   // cannot be run, JPEG is compared with the loop, which is the faster of the two.
-  const Samples* reference = &loop.samples();
-  std::string comparedWith = loopName + " " + Ms(loop.samples().Wall());
-  if (djpeg && !command.empty()) {
-    command.Print();
-    Detail("ours / djpeg: " + Ratios(ours.samples(), command.samples()));
-    comparedWith = "djpeg command " + Ms(command.samples().Wall()) + " (" + comparedWith + ", " +
-                   Fixed(ours.samples().Wall() / loop.samples().Wall(), 2) + "x)";
-    reference = &command.samples();
+  const Samples* reference = &loop;
+  std::string comparedWith = loopName + " " + Ms(loop.Wall());
+  if (djpeg) {
+    Detail("djpeg -outfile /dev/null: " + Summary(command));
+    Detail("ours / djpeg: " + Ratios(ours, command));
+    comparedWith = "djpeg command " + Ms(command.Wall()) + " (" + comparedWith + ", " +
+                   Fixed(ours.Wall() / loop.Wall(), 2) + "x)";
+    reference = &command;
   } else if (jpeg) {
     Detail("djpeg could not be run: compared with the libjpeg loop instead");
   }
-  const double ratio = ours.samples().Wall() / reference->Wall();
-  const double cpuRatio = ours.samples().Cpu() / reference->Cpu();
-  if (!fresh.empty()) read += ", into fresh memory " + Ms(fresh.samples().Wall());
+  const double ratio = ours.Wall() / reference->Wall();
+  const double cpuRatio = ours.Cpu() / reference->Cpu();
   // Each fresh 4 KB page would be a fault: a few hundred mean the pixels did not take any.
-  const double faults = ours.samples().Faults();
-  report.Add({std::string("decode 24 MP ") + (jpeg ? "JPEG" : "PNG"),
-              WithCpu(ours.samples()) + read, comparedWith,
+  const double faults = ours.Faults();
+  report.Add({row, WithCpu(ours) + ", into fresh memory " + Ms(fresh.Wall()), comparedWith,
               Fixed(ratio, 2) + "x (CPU " + Fixed(cpuRatio, 2) + "x)",
               "≤ 1.15x, ≤ " + std::to_string(kMaxDecodeFaults) + " faults",
               Met(ratio <= 1.15 && faults <= kMaxDecodeFaults)});
@@ -224,8 +156,9 @@ void Compare(const TestPicture& picture, Report& report) {
 void DecodeFigures(TestPictures& pictures, Report& report) {
   Section("Decoding 24 megapixels: our decoders against plain library loops");
   for (Format format : {Format::Jpeg, Format::Png}) {
-    if (const TestPicture* picture = pictures.Get(format, kWidth, kHeight))
-      Compare(*picture, report);
+    const TestPicture* picture = pictures.Get(format, kWidth, kHeight);
+    if (!picture) return report.Fail("a test picture could not be written");
+    Compare(*picture, report);
   }
 }
 

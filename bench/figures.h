@@ -21,11 +21,11 @@ void GestureFigures(TestPictures& pictures, Report& report);
 void DecodeFigures(TestPictures& pictures, Report& report);
 // Peak resident memory of a child process that loads and highlights a picture.
 void MemoryFigures(TestPictures& pictures, Report& report);
-// The real program under Xvfb: time to its window, and processor use while idle.
-void DesktopFigures(Report& report);
+// The real program under Xvfb: the time from starting it to its window being shown.
+void StartupFigures(Report& report);
 
-// The child of MemoryFigures: `zonemap-bench --memory-child FILE REUSE` prints its baseline
-// and peak resident memory in kB.
+// The child of MemoryFigures: `zonemap-bench --memory-child FILE whole|standing` prints its
+// baseline and peak resident memory in kB.
 int MemoryChildMain(int argc, char** argv);
 
 }  // namespace bench

@@ -16,79 +16,23 @@
 #include "bench/processes.h"
 #include "gui/gui.h"
 #include "imaging/file_identity.h"
-#include "zonemap/internal/control.h"
 
 namespace bench {
 namespace {
 
-struct CycleTimes {
-  Samples create, remove;
-  Samples handling;  // of the creates: the event handling alone, before the repaint
-  int paints = 0;    // of the last create gesture
-  std::int64_t paintedPixels = 0;
-  bool countKept = true;  // every create added one area and every delete removed it
-
-  void Append(const CycleTimes& more) {
-    create.Append(more.create);
-    remove.Append(more.remove);
-    handling.Append(more.handling);
-    paints = more.paints;
-    paintedPixels = more.paintedPixels;
-    countKept = countKept && more.countKept;
-  }
-};
-
-// A box drawn from `from` to `to`, and the click at `inside` that deletes it again.
-struct BoxGesture {
-  QPoint from, to, inside;
-};
-
-// The gesture of the latency figures: a 100 x 100 box inside the part of the picture that
-// the 800 x 600 window shows, clear of the standing areas.
-constexpr BoxGesture kSmallBox{{20, 20}, {120, 120}, {70, 70}};
-
-// Creates the box and deletes it again, so that the area count stays the same, `reps` times
-// after `warmUps` untimed rounds; times both releases.
-CycleTimes CreateDeleteCycles(OffscreenEditor& editor, const BoxGesture& box, int warmUps,
-                              int reps) {
-  CycleTimes times;
-  const std::size_t before = editor.AreaCount();
-  for (int i = -warmUps; i < reps; ++i) {
-    editor.Mode(editor::kCreateOption);
-    editor.Press(box.from);
-    const Elapsed create = editor.TimedRelease(box.to);
-    const double handling = editor.lastHandlingMs();
-    times.paints = editor.probe().paints;
-    times.paintedPixels = editor.probe().pixels;
-    times.countKept = times.countKept && editor.AreaCount() == before + 1;
-    editor.Mode(editor::kDeleteOption);
-    editor.Press(box.inside);
-    const Elapsed remove = editor.TimedRelease(box.inside);
-    times.countKept = times.countKept && editor.AreaCount() == before;
-    if (i >= 0) {
-      times.create.Add(create);
-      times.handling.wall.push_back(handling);
-      times.remove.Add(remove);
-    }
-  }
-  editor.Mode(editor::kCreateOption);
-  return times;
-}
-
-// A gesture that stopped adding or removing its area would be fast for nothing: its row
-// fails, whatever the times say.
-std::string Met(bool goal, bool countKept) {
-  return countKept ? bench::Met(goal) : "NO (a gesture did not add or remove its area)";
+// A gesture that did not do its work (add or delete its area with the picture shown, paint
+// its outline) would be fast for nothing: its figure counts as not measured.
+std::string Met(Report& report, bool goal, bool worked) {
+  if (worked) return bench::Met(goal);
+  report.Fail("a gesture did not do its work");
+  return "NO (a gesture did not do its work)";
 }
 
 void Describe(const std::string& what, const CycleTimes& t) {
   Detail(what + ": create " + Summary(t.create));
-  Detail(what + ": of the create, the event handling before the repaint took " +
-         Summary(t.handling));
   Detail(what + ": delete " + Summary(t.remove));
   Detail(what + ": the last create painted " + std::to_string(t.paints) + " time(s), " +
-         std::to_string(t.paintedPixels) + " pixels of the part inside the window" +
-         (t.countKept ? "" : "; the area count did not come back as expected"));
+         std::to_string(t.paintedPixels) + " pixels of the part inside the window");
 }
 
 // Rounds of both paths, so that a change in the machine's load touches each alike: our
@@ -98,10 +42,10 @@ void Latency(OffscreenEditor& editor, const TestPicture& picture, Report& report
   Detail(picture.Describe());
   CycleTimes ours, literal;
   for (int round = 0; round < 5; ++round) {
-    if (!editor.Load(picture.path, true)) return Detail("the picture did not load");
-    ours.Append(CreateDeleteCycles(editor, kSmallBox, 2, 40));
-    if (!editor.Load(picture.path, false)) return Detail("the picture did not load");
-    literal.Append(CreateDeleteCycles(editor, kSmallBox, 0, 2));
+    if (!editor.Load(picture.path, true)) return report.Fail("the picture did not load");
+    ours.Append(editor.CreateDelete(kSmallBox, 2, 40));
+    if (!editor.Load(picture.path, false)) return report.Fail("the picture did not load");
+    literal.Append(editor.CreateDelete(kSmallBox, 0, 2));
   }
   Describe("ours   ", ours);
   Describe("literal", literal);
@@ -112,7 +56,7 @@ void Latency(OffscreenEditor& editor, const TestPicture& picture, Report& report
   report.Add({"create 100x100 box, 24 MP " + name + ", 20 areas", WithCpu(ours.create),
               "literal path " + Ms(literalMs), Fixed(speedUp, 0) + "x faster",
               "≤ 2 ms and ≥ 50x faster",
-              Met(oursMs <= 2 && speedUp >= 50, ours.countKept && literal.countKept)});
+              Met(report, oursMs <= 2 && speedUp >= 50, ours.kept && literal.kept)});
 }
 
 void Scaling(OffscreenEditor& editor, TestPictures& pictures, Report& report) {
@@ -121,20 +65,19 @@ void Scaling(OffscreenEditor& editor, TestPictures& pictures, Report& report) {
   std::vector<const TestPicture*> scaled;
   for (const auto& [w, h] : sizes) {
     scaled.push_back(pictures.Get(Format::Jpeg, w, h));
-    if (!scaled.back()) return Detail("a test picture could not be written");
+    if (!scaled.back()) return report.Fail("a test picture could not be written");
   }
   // Rounds over all sizes, so that a change in the machine's load touches each size alike.
   std::vector<Samples> samples(scaled.size());
-  bool countKept = true;
+  bool kept = true;
   for (int round = 0; round < 8; ++round) {
     for (std::size_t i = 0; i < scaled.size(); ++i) {
-      if (!editor.Load(scaled[i]->path, true)) return Detail("a picture did not load");
-      const CycleTimes cycles = CreateDeleteCycles(editor, kSmallBox, 2, 10);
+      if (!editor.Load(scaled[i]->path, true)) return report.Fail("a picture did not load");
+      const CycleTimes cycles = editor.CreateDelete(kSmallBox, 2, 10);
       samples[i].Append(cycles.create);
-      countKept = countKept && cycles.countKept;
+      kept = kept && cycles.kept;
     }
   }
-  if (!countKept) Detail("the area count did not come back as expected");
   std::vector<double> medians;
   std::string ours;
   for (std::size_t i = 0; i < scaled.size(); ++i) {
@@ -145,7 +88,7 @@ void Scaling(OffscreenEditor& editor, TestPictures& pictures, Report& report) {
   const auto [low, high] = std::minmax_element(medians.begin(), medians.end());
   const double ratio = *high / *low;
   report.Add({"same gesture at 1 / 12 / 24 / 48 MP", ours + " ms", "its fastest size",
-              Fixed(ratio, 2) + " (largest / smallest)", "≤ 2", Met(ratio <= 2, countKept)});
+              Fixed(ratio, 2) + " (largest / smallest)", "≤ 2", Met(report, ratio <= 2, kept)});
 }
 
 // One copy of a picture's pixels from one buffer into another, both already in memory.
@@ -153,7 +96,7 @@ Samples Copies(std::size_t bytes) {
   std::unique_ptr<std::uint8_t[]> from(new std::uint8_t[bytes]), to(new std::uint8_t[bytes]);
   std::memset(from.get(), 1, bytes);
   std::memset(to.get(), 0, bytes);
-  const Samples copies = Sample(9, 9, 0, [&] {
+  const Samples copies = Sample(9, [&] {
     const Stopwatch stopwatch;
     std::memcpy(to.get(), from.get(), bytes);
     asm volatile("" : : "r"(to.get()) : "memory");  // the copy must happen
@@ -166,20 +109,19 @@ Samples Copies(std::size_t bytes) {
 void WholePicture(OffscreenEditor& editor, TestPictures& pictures, Report& report) {
   Section("Worst case: one box covering the whole 24 MP picture (reuse on)");
   const TestPicture* picture = pictures.Get(Format::Jpeg, kWidth, kHeight);
-  if (!picture || !editor.Load(picture->path, true)) return Detail("the picture did not load");
-  // A box is strict on its sides: from (-1, -1) to (width, height) it covers every pixel.
-  const BoxGesture whole{{-1, -1}, {kWidth, kHeight}, {kWidth - 10, kHeight - 10}};
+  if (!picture || !editor.Load(picture->path, true)) return report.Fail("the picture did not load");
   // The first one after the load also commits the memory that keeps the untinted pixels.
-  const CycleTimes first = CreateDeleteCycles(editor, whole, 0, 1);
+  const CycleTimes first =
+      editor.CreateDelete(WholePictureBox(picture->width, picture->height), 0, 1);
   Detail("first create after the load: " + Summary(first.create));
-  const CycleTimes t = CreateDeleteCycles(editor, whole, 0, 7);
+  const CycleTimes t = editor.CreateDelete(WholePictureBox(picture->width, picture->height), 0, 7);
   Describe("ours", t);
-  const Samples copies = Copies(std::size_t(kWidth) * kHeight * 4);
+  const Samples copies = Copies(picture->pixels() * 4);
   const double ratio = t.create.Wall() / copies.Wall();
   Detail("delete / memcpy " + Fixed(t.remove.Wall() / copies.Wall(), 2));
   report.Add({"box covering the whole 24 MP picture", WithCpu(t.create),
               "memcpy of its pixels " + Ms(copies.Wall()), Fixed(ratio, 2) + "x", "≤ 2x",
-              Met(ratio <= 2, t.countKept && first.countKept)});
+              Met(report, ratio <= 2, t.kept && first.kept)});
 }
 
 // The outline, the label with the numbers and the loupe following the mouse: moves of a drag
@@ -189,7 +131,7 @@ void DragOutline(OffscreenEditor& editor, TestPictures& pictures, Report& report
   Section(
       "Outline, label and loupe while dragging on 24 MP (JPEG, reuse on): mouse move to repaint");
   const TestPicture* picture = pictures.Get(Format::Jpeg, kWidth, kHeight);
-  if (!picture || !editor.Load(picture->path, true)) return Detail("the picture did not load");
+  if (!picture || !editor.Load(picture->path, true)) return report.Fail("the picture did not load");
   Samples box, circle;
   std::int64_t pixels = 0;
   for (int round = 0; round < 5; ++round) {
@@ -208,7 +150,7 @@ void DragOutline(OffscreenEditor& editor, TestPictures& pictures, Report& report
   }
   editor.Mode(editor::kBoxOption);
   // What the moves are spared: repainting all of the picture that the window shows.
-  const Samples whole = Sample(20, 20, 0, [] {
+  const Samples whole = Sample(20, [] {
     const Stopwatch stopwatch;
     gui::RepaintPicture(editor::kPictureControl,
                         QRect(0, 0, 800 - editor::kPictureX, 600 - editor::kPictureY));
@@ -224,7 +166,7 @@ void DragOutline(OffscreenEditor& editor, TestPictures& pictures, Report& report
               "box " + WithCpu(box) + ", circle " + Ms(circle.Wall()),
               "whole visible picture repainted " + Ms(whole.Wall()),
               Fixed(median / whole.Wall(), 2) + "x", "≤ 1 ms median",
-              pixels > 0 ? bench::Met(median <= 1) : "NO (the moves painted no outline)"});
+              Met(report, median <= 1, pixels > 0)});
 }
 
 // Writes the whole file in place, as most programs save: truncated, then written.
@@ -259,38 +201,31 @@ timespec DayLater() {
 void ChangingFile(OffscreenEditor& editor, TestPictures& pictures, Report& report) {
   Section("Gestures on a 24 MP JPEG whose file changes (reuse on): release to repaint");
   const TestPicture* picture = pictures.Get(Format::Jpeg, kWidth, kHeight);
-  if (!picture) return Detail("the picture could not be written");
+  if (!picture) return report.Fail("a test picture could not be written");
   QFile original(QString::fromStdString(picture->path));
-  if (!original.open(QIODevice::ReadOnly)) return Detail("the picture could not be read");
+  if (!original.open(QIODevice::ReadOnly)) return report.Fail("the picture could not be read");
   const QByteArray bytes = original.readAll();
   const std::string path = picture->path + ".changing.jpg";
-  if (!Rewrite(path, bytes) || !editor.Load(path, true)) {
-    return Detail("the picture did not load");
-  }
+  if (!Rewrite(path, bytes) || !editor.Load(path, true))
+    return report.Fail("the picture did not load");
   enum Change { kLongAgo, kJustNow, kAppended };
   const char* const names[] = {"after one rewrite ", "right after a rewrite", "while appended to"};
   Samples samples[3];
-  bool countKept = true, shown = true;
+  bool kept = true;
   for (int round = 0; round < 3; ++round) {
     for (const Change change : {kLongAgo, kJustNow, kAppended}) {
       imaging::SetWallClockForTests(change == kLongAgo ? DayLater : nullptr);
       const pid_t appender = change == kAppended ? StartAppending(path) : -1;
       for (int rep = 0; rep < 4; ++rep) {
-        if (change != kAppended && !Rewrite(path, bytes)) return Detail("could not rewrite");
-        const std::size_t before = editor.AreaCount();
-        editor.Mode(editor::kCreateOption);
-        editor.Press(kSmallBox.from);
-        samples[change].Add(editor.TimedRelease(kSmallBox.to));
-        shown = shown && imaging::IsPicture(zonemap::Record(editor::kPictureControl)->image);
-        editor.Mode(editor::kDeleteOption);
-        editor.Drag(kSmallBox.inside, kSmallBox.inside);
-        countKept = countKept && editor.AreaCount() == before;
+        if (change != kAppended && !Rewrite(path, bytes)) return report.Fail("could not rewrite");
+        const CycleTimes cycle = editor.CreateDelete(kSmallBox, 0, 1);
+        samples[change].Append(cycle.create);
+        kept = kept && cycle.kept;
       }
       if (appender > 0) Kill(appender);
     }
   }
   imaging::SetWallClockForTests(nullptr);
-  editor.Mode(editor::kCreateOption);
   for (const Change change : {kLongAgo, kJustNow, kAppended})
     Detail(std::string(names[change]) + ": create " + Summary(samples[change]));
   Rewrite(path, bytes);
@@ -304,10 +239,7 @@ void ChangingFile(OffscreenEditor& editor, TestPictures& pictures, Report& repor
                                         : "while its file is appended to every 5 ms"),
                 WithCpu(samples[change]),
                 "the same after one rewrite " + WithCpu(samples[kLongAgo]), Fixed(ratio, 2) + "x",
-                "≤ 3x",
-                !shown       ? "NO (a gesture showed no picture)"
-                : !countKept ? "NO (a gesture did not add or remove its area)"
-                             : bench::Met(ratio <= 3)});
+                "≤ 3x", Met(report, ratio <= 3, kept)});
   }
 }
 
@@ -318,7 +250,8 @@ void GestureFigures(TestPictures& pictures, Report& report) {
   OffscreenEditor editor;
   for (Format format : {Format::Png, Format::Jpeg}) {
     const TestPicture* picture = pictures.Get(format, kWidth, kHeight);
-    if (picture) Latency(editor, *picture, report);
+    if (!picture) return report.Fail("a test picture could not be written");
+    Latency(editor, *picture, report);
   }
   Scaling(editor, pictures, report);
   WholePicture(editor, pictures, report);

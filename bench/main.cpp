@@ -1,9 +1,11 @@
 // zonemap-bench: the editor's performance figures, each measured beside what it is compared
 // with in the same run, then printed as one table with its goals. A missed goal is reported,
-// never an error.
+// never an error; a figure that could not be measured at all makes the run fail.
 //
-//   zonemap-bench [gesture] [decode] [memory] [desktop]   the named sections; all by default
-#include <sys/utsname.h>
+//   zonemap-bench [--small] [gesture] [decode] [memory] [startup]
+//
+// runs the named sections, all by default; --small makes every test picture a tenth of its
+// sides, for a run of seconds that checks that the benchmark still works.
 #include <unistd.h>
 
 #include <QFile>
@@ -53,11 +55,13 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == "--memory-child")
     return bench::MemoryChildMain(argc, argv);
 
-  const std::set<std::string> known = {"gesture", "decode", "memory", "desktop"};
-  const std::set<std::string> sections(argv + 1, argv + argc);
+  const std::set<std::string> known = {"gesture", "decode", "memory", "startup"};
+  std::set<std::string> sections(argv + 1, argv + argc);
+  const bool small = sections.erase("--small");
   for (const std::string& s : sections) {
     if (!known.count(s)) {
-      std::fprintf(stderr, "usage: zonemap-bench [gesture] [decode] [memory] [desktop]\n");
+      std::fprintf(stderr,
+                   "usage: zonemap-bench [--small] [gesture] [decode] [memory] [startup]\n");
       return 2;
     }
   }
@@ -65,11 +69,12 @@ int main(int argc, char** argv) {
 
   const double start = bench::NowMs();
   PrintMachine();
+  if (small) std::printf("small test pictures: the figures mean nothing\n");
   gui::Init(argc, argv);
   imaging::EnableAllDecoders();
   bench::Report report;
   {
-    bench::TestPictures pictures;
+    bench::TestPictures pictures(small);
     if (!pictures.ok()) {
       std::fprintf(stderr, "zonemap-bench: no temporary folder for the test pictures\n");
       return 1;
@@ -79,7 +84,7 @@ int main(int argc, char** argv) {
     if (wanted("decode")) bench::DecodeFigures(pictures, report);
     if (wanted("memory")) bench::MemoryFigures(pictures, report);
   }
-  if (wanted("desktop")) bench::DesktopFigures(report);
+  if (wanted("startup")) bench::StartupFigures(report);
 
   std::printf("\n");
   report.Print();
@@ -87,5 +92,5 @@ int main(int argc, char** argv) {
   PrintMachine();
   gui::ReleaseApplication();
   imaging::FreeAllPictures();
-  return 0;
+  return report.failed() ? 1 : 0;
 }

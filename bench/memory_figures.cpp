@@ -1,8 +1,7 @@
 // Peak resident memory with a picture loaded and highlighted, beyond the empty editor's,
 // measured in a fresh child process so that nothing else the benchmark did counts: 24 MP
 // with the 20 standing areas, 24 MP with one more area over the whole picture, and the
-// largest picture accepted (2^28 pixels), which must also load and take gestures; and the
-// time of a 24 MP load in a child that is short of memory.
+// largest picture accepted (2^28 pixels), which must also load and take gestures.
 #include <QCoreApplication>
 
 #include <cstdio>
@@ -12,7 +11,6 @@
 
 #include "app/control_numbers.h"
 #include "bench/figures.h"
-#include "bench/memory_limit.h"
 #include "bench/offscreen_editor.h"
 #include "bench/processes.h"
 #include "gui/gui.h"
@@ -47,15 +45,12 @@ struct Peak {
 // How the child highlights: the 20 standing areas, or those and one over the whole picture.
 enum class Areas { Standing, WholePicture };
 
-// The child's command line.
-std::vector<std::string> Child(const TestPicture& picture, bool reuse, Areas areas) {
-  return {std::filesystem::read_symlink("/proc/self/exe").string(), "--memory-child", picture.path,
-          reuse ? "1" : "0", areas == Areas::WholePicture ? "whole" : "standing"};
-}
-
-// Runs a child's command line, as it is or wrapped (MemoryLimit::Wrap), and reads its figures.
-std::optional<Peak> RunChild(const std::vector<std::string>& argv) {
-  const std::optional<std::string> out = Capture(argv, 300000);
+// Runs this program as the child that loads the picture, and reads its figures.
+std::optional<Peak> RunChild(const TestPicture& picture, Areas areas) {
+  const std::optional<std::string> out =
+      Capture({std::filesystem::read_symlink("/proc/self/exe").string(), "--memory-child",
+               picture.path, areas == Areas::WholePicture ? "whole" : "standing"},
+              300000);
   Peak peak;
   if (!out || !(std::istringstream(*out) >> peak.baselineKb >> peak.peakBeforeKb >> peak.peakKb >>
                 peak.loadMs >> peak.createMs >> peak.createFaults))
@@ -74,52 +69,12 @@ void Describe(const std::string& what, const Peak& peak) {
          Ms(peak.createMs) + " (" + std::to_string(peak.createFaults) + " minor faults)");
 }
 
-// The same load on a machine short of memory: the child in a memory cgroup only a little above
-// its peak with memory free (`peak`), which starts full of written file pages, so that each
-// allocation of the load first makes the kernel reclaim (and write back) some of them. The
-// load must not stall.
-void UnderPressure(const TestPicture& picture, const Peak& peak, Report& report) {
-  constexpr std::size_t kHeadroom = std::size_t{64} << 20, kFill = std::size_t{256} << 20;
-  const std::string row = "load of 24 MP JPEG with 20 areas, memory short";
-  const std::size_t limitBytes = std::size_t(peak.peakKb) * 1024 + kHeadroom;
-  const MemoryLimit limit(limitBytes);
-  if (!limit.ok()) {
-    Detail("under memory pressure: not measured, " + limit.why());
-    report.Add({row, "not measured", limit.why(), "", "", "skipped"});
-    return;
-  }
-  const std::string filler = std::filesystem::path(picture.path).parent_path() / "filler";
-  // In turns with the same load with memory free, a few times each: one load is one sample.
-  std::vector<double> pressed, free;
-  std::optional<Peak> last;
-  for (int round = 0; round < 3; ++round) {
-    last = RunChild(limit.Wrap(Child(picture, true, Areas::Standing), filler, kFill));
-    if (!last) break;
-    pressed.push_back(last->loadMs);
-    if (const std::optional<Peak> unpressed = RunChild(Child(picture, true, Areas::Standing)))
-      free.push_back(unpressed->loadMs);
-  }
-  std::error_code error;
-  std::filesystem::remove(filler, error);
-  if (!last || free.empty()) {
-    report.Add({row, "", "", "", "", "NO (a child failed, perhaps out of memory)"});
-    return;
-  }
-  Describe("ours, memory short (the last of 3)", *last);
-  const double ratio = Median(pressed) / Median(free);
-  report.Add({row,
-              Ms(Median(pressed)) + " in " + Mb(double(limitBytes >> 10)) + " full of file pages",
-              "the same load with memory free " + Ms(Median(free)), Fixed(ratio, 2) + "x", "≤ 2x",
-              Met(ratio <= 2)});
-}
-
 }  // namespace
 
 int MemoryChildMain(int argc, char** argv) {
-  if (argc != 5) return 2;
+  if (argc != 4) return 2;
   const std::string path = argv[2];
-  const bool reuse = std::string(argv[3]) == "1";
-  const bool whole = std::string(argv[4]) == "whole";
+  const bool whole = std::string(argv[3]) == "whole";
   gui::Init(argc, argv);
   imaging::EnableAllDecoders();
   Peak peak;
@@ -130,25 +85,19 @@ int MemoryChildMain(int argc, char** argv) {
     peak.baselineKb = StatusKb("VmRSS");
     peak.peakBeforeKb = StatusKb("VmHWM");
     const Stopwatch load;
-    loaded = editor.Load(path, reuse);  // the picture and its 20 areas, each a gesture
+    loaded = editor.Load(path, true);  // the picture and its 20 areas, each a gesture
     peak.loadMs = load.Read().wallMs;
-    const ZonemapControl* record = zonemap::Record(editor::kPictureControl);
-    const int width = record ? imaging::PictureWidth(record->image) : 0;
-    const int height = record ? imaging::PictureHeight(record->image) : 0;
-    // A box is strict on its sides: from (-1, -1) to (width, height) it covers every pixel.
-    // The standing case creates and deletes a small box a few times and keeps the median.
-    Samples creates;
-    for (int round = 0; round < (whole ? 1 : 7); ++round) {
-      editor.Mode(editor::kCreateOption);
-      editor.Press(whole ? QPoint(-1, -1) : QPoint(20, 20));
-      creates.Add(editor.TimedRelease(whole ? QPoint(width, height) : QPoint(120, 120)));
-      if (whole) break;
-      editor.Mode(editor::kDeleteOption);
-      editor.Drag({70, 70}, {70, 70});
+    if (loaded) {
+      const imaging::PictureId shown = zonemap::Record(editor::kPictureControl)->image;
+      const CycleTimes creates = editor.CreateDelete(
+          whole ? WholePictureBox(imaging::PictureWidth(shown), imaging::PictureHeight(shown))
+                : kSmallBox,
+          0, whole ? 1 : 7);
+      peak.createMs = creates.create.Wall();
+      peak.createFaults = long(creates.create.Faults());
+      peak.peakKb = StatusKb("VmHWM");
+      loaded = creates.kept;
     }
-    peak.createMs = creates.Wall();
-    peak.createFaults = long(creates.Faults());
-    peak.peakKb = StatusKb("VmHWM");
   }
   gui::ReleaseApplication();
   imaging::FreeAllPictures();
@@ -169,32 +118,18 @@ void MemoryFigures(TestPictures& pictures, Report& report) {
        {Case{Format::Png, 0, Areas::Standing}, Case{Format::Jpeg, 0, Areas::Standing},
         Case{Format::Jpeg, 0, Areas::WholePicture},
         Case{Format::Jpeg, kLargestSide, Areas::Standing}}) {
-    const int width = c.side ? c.side : kWidth, height = c.side ? c.side : kHeight;
-    const TestPicture* picture = pictures.Get(c.format, width, height);
-    if (!picture) continue;
-    const double pictureBytes = double(width) * height * 4;
+    const TestPicture* picture =
+        pictures.Get(c.format, c.side ? c.side : kWidth, c.side ? c.side : kHeight);
+    if (!picture) return report.Fail("a test picture could not be written");
+    const double pictureBytes = double(picture->pixels()) * 4;
     const std::string name = std::string(c.side ? "16384 x 16384 (2^28 pixels)" : "24 MP") + " " +
                              (c.format == Format::Png ? "PNG" : "JPEG");
     const bool whole = c.areas == Areas::WholePicture;
     const std::string areas = whole ? ", 20 areas and one over the whole picture" : ", 20 areas";
     Detail(picture->Describe() + areas);
-    std::optional<Peak> ours;
-    // The literal path only for scale, and not at the largest size, which it would decode
-    // at every gesture.
-    for (bool reuse : {true, false}) {
-      if (!reuse && (c.side || whole)) continue;
-      const std::optional<Peak> peak = RunChild(Child(*picture, reuse, c.areas));
-      if (!peak) {
-        Detail(std::string(reuse ? "ours" : "literal") + ": the child process failed");
-        continue;
-      }
-      Describe(reuse ? "ours   " : "literal", *peak);
-      if (reuse) ours = peak;
-    }
-    if (!ours) {
-      report.Add({"peak memory, " + name + " loaded" + areas, "", "", "", "", "NO (failed)"});
-      continue;
-    }
+    const std::optional<Peak> ours = RunChild(*picture, c.areas);
+    if (!ours) return report.Fail("peak memory, " + name + areas + ": the child process failed");
+    Describe("ours", *ours);
     const double grown = double(ours->peakKb - ours->baselineKb) * 1e3;
     const double ratio = grown / pictureBytes;
     const double goal = whole ? 2.1 : 1.25;
@@ -210,7 +145,6 @@ void MemoryFigures(TestPictures& pictures, Report& report) {
       report.Add({"peak memory, " + name + areas, "+" + Fixed(grown / 1e6, 0) + " MB", pixels,
                   Fixed(ratio, 2) + "x", "≤ " + Fixed(goal, 2) + "x", Met(ratio <= goal)});
     }
-    if (c.format == Format::Jpeg && !c.side && !whole) UnderPressure(*picture, *ours, report);
   }
 }
 

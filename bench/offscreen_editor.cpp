@@ -38,10 +38,7 @@ bool OffscreenEditor::Load(const std::string& path, bool reuse) {
   // edits the same lines however many loads came before it.
   gui::CodeEditorWidget(editor::kCodeEditor)->clear();
   drivers::ShowPicture(state_, path);
-  if (!zonemap::Record(editor::kPictureControl) ||
-      !imaging::IsPicture(zonemap::Record(editor::kPictureControl)->image)) {
-    return false;
-  }
+  if (!PictureShown()) return false;
   gui::ControlWidget(editor::kPictureControl)->installEventFilter(probe_);
   Flush();
 
@@ -66,21 +63,15 @@ void OffscreenEditor::Press(QPoint point) {
   Flush();  // a drag lasts long enough for the event loop to catch up before the release
 }
 
-void OffscreenEditor::Release(QPoint point) {
-  drivers::ReleaseOverPicture(state_, point);
-  Flush();
-}
-
 void OffscreenEditor::Drag(QPoint from, QPoint to) {
   Press(from);
-  Release(to);
+  TimedRelease(to);
 }
 
 Elapsed OffscreenEditor::TimedRelease(QPoint point) {
   probe_->Reset();
   const Stopwatch stopwatch;
   drivers::ReleaseOverPicture(state_, point);
-  lastHandlingMs_ = stopwatch.Read().wallMs;
   Flush();
   return stopwatch.Read();
 }
@@ -104,8 +95,41 @@ void OffscreenEditor::Flush() {
   QCoreApplication::processEvents();
 }
 
-std::size_t OffscreenEditor::AreaCount() const {
+CycleTimes OffscreenEditor::CreateDelete(const BoxGesture& box, int warmUps, int reps) {
+  CycleTimes times;
+  const std::size_t before = AreaCount();
+  for (int i = -warmUps; i < reps; ++i) {
+    Mode(editor::kCreateOption);
+    Press(box.from);
+    const Elapsed create = TimedRelease(box.to);
+    times.paints = probe_->paints;
+    times.paintedPixels = probe_->pixels;
+    times.kept = times.kept && AreaCount() == before + 1 && PictureShown();
+    Mode(editor::kDeleteOption);
+    Press(box.inside);
+    const Elapsed remove = TimedRelease(box.inside);
+    times.kept = times.kept && AreaCount() == before && PictureShown();
+    if (i >= 0) times.create.Add(create), times.remove.Add(remove);
+  }
+  Mode(editor::kCreateOption);
+  return times;
+}
+
+void CycleTimes::Append(const CycleTimes& more) {
+  create.Append(more.create);
+  remove.Append(more.remove);
+  paints = more.paints;
+  paintedPixels = more.paintedPixels;
+  kept = kept && more.kept;
+}
+
+std::size_t OffscreenEditor::AreaCount() {
   return zonemap::Areas().size();
+}
+
+bool OffscreenEditor::PictureShown() {
+  const ZonemapControl* record = zonemap::Record(editor::kPictureControl);
+  return record && imaging::IsPicture(record->image);
 }
 
 }  // namespace bench

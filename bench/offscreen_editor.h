@@ -26,6 +26,32 @@ class PaintProbe : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
+// A box drawn from `from` to `to`, and the click at `inside` that deletes it again.
+struct BoxGesture {
+  QPoint from, to, inside;
+};
+
+// The gesture of the latency figures: a 100 x 100 box inside the part of the picture that
+// the 800 x 600 window shows, clear of the standing areas.
+constexpr BoxGesture kSmallBox{{20, 20}, {120, 120}, {70, 70}};
+
+// A box is strict on its sides: from (-1, -1) to (width, height) it covers every pixel.
+constexpr BoxGesture WholePictureBox(int width, int height) {
+  return {{-1, -1}, {width, height}, {width - 10, height - 10}};
+}
+
+// The times of create and delete gestures, release to repaint.
+struct CycleTimes {
+  Samples create, remove;
+  int paints = 0;  // of the last create gesture
+  std::int64_t paintedPixels = 0;
+  // Every create added one area and every delete removed it, and the picture stayed shown: a
+  // gesture that did less would be fast for nothing.
+  bool kept = true;
+
+  void Append(const CycleTimes& more);
+};
+
 class OffscreenEditor {
  public:
   OffscreenEditor();
@@ -42,28 +68,29 @@ class OffscreenEditor {
 
   // Picture coordinates.
   void Press(QPoint point);
-  void Release(QPoint point);
-  void Drag(QPoint from, QPoint to);
-  // The time from handing the release to the event handling until the picture control
-  // has repainted what the gesture changed.
-  Elapsed TimedRelease(QPoint point);
   // The time from handing a mouse move during a drag to the event handling until the
   // picture control has repainted the outline.
   Elapsed TimedMove(QPoint point);
-  // Of the last timed release: the wall time of the event handling alone, before the repaint.
-  double lastHandlingMs() const { return lastHandlingMs_; }
+  // Creates the box and deletes it again, so that the area count stays the same, `reps` times
+  // after `warmUps` untimed rounds; times both releases.
+  CycleTimes CreateDelete(const BoxGesture& box, int warmUps, int reps);
   // Checks an option button: editor::kBoxOption, kCreateOption, kDeleteOption...
   void Mode(int option);
   // Lets Qt deliver what is pending, the repaints among them.
   static void Flush();
 
-  std::size_t AreaCount() const;
   const PaintProbe& probe() const { return *probe_; }
 
  private:
+  // The time from handing the release to the event handling until the picture control
+  // has repainted what the gesture changed.
+  Elapsed TimedRelease(QPoint point);
+  void Drag(QPoint from, QPoint to);
+  static std::size_t AreaCount();
+  static bool PictureShown();
+
   editor::EditorState state_;
   PaintProbe* probe_;
-  double lastHandlingMs_ = 0;
 };
 
 }  // namespace bench

@@ -29,32 +29,11 @@ bool Succeeded(int status) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-}  // namespace
-
-pid_t Spawn(const std::vector<std::string>& argv, const SpawnOptions& options) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  if (options.stdoutFd >= 0) {
-    posix_spawn_file_actions_adddup2(&actions, options.stdoutFd, 1);
-  } else {
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  }
-  if (options.fd3 >= 0) posix_spawn_file_actions_adddup2(&actions, options.fd3, 3);
-
-  std::vector<char*> args = Pointers(argv);
-  std::vector<char*> env = Pointers(options.environment);
-  pid_t pid = -1;
-  const int error = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(),
-                                 options.environment.empty() ? environ : env.data());
-  posix_spawn_file_actions_destroy(&actions);
-  return error == 0 ? pid : -1;
-}
-
-bool WaitExit(pid_t pid, double timeoutMs, int* status, double* cpuMs, long* faults) {
+// Waits up to `timeoutMs` for the program to end; true, with its wait status and the
+// processor time and minor page faults it used, when it did.
+bool WaitExit(pid_t pid, double timeoutMs, int* status, double* cpuMs = nullptr,
+              long* faults = nullptr) {
   const double deadline = NowMs() + timeoutMs;
-  int ignored = 0;
-  if (!status) status = &ignored;
   for (;;) {
     rusage usage{};
     const pid_t done = wait4(pid, status, WNOHANG, &usage);
@@ -69,6 +48,24 @@ bool WaitExit(pid_t pid, double timeoutMs, int* status, double* cpuMs, long* fau
   }
 }
 
+}  // namespace
+
+pid_t Spawn(const std::vector<std::string>& argv, int stdoutFd) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (stdoutFd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  }
+  std::vector<char*> args = Pointers(argv);
+  pid_t pid = -1;
+  const int error = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return error == 0 ? pid : -1;
+}
+
 void Kill(pid_t pid) {
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
@@ -77,7 +74,7 @@ void Kill(pid_t pid) {
 std::optional<std::string> Capture(const std::vector<std::string>& argv, double timeoutMs) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
-  const pid_t pid = Spawn(argv, {.environment = {}, .stdoutFd = fds[1]});
+  const pid_t pid = Spawn(argv, fds[1]);
   close(fds[1]);
   std::string out;
   if (pid > 0) {

@@ -1,5 +1,5 @@
 #pragma once
-// Running other programs: the reference decoder, the editor under Xvfb, the benchmark itself.
+// Running other programs: the reference decoder, Xvfb and the editor, the benchmark itself.
 
 #include <sys/types.h>
 
@@ -11,20 +11,11 @@
 
 namespace bench {
 
-struct SpawnOptions {
-  std::vector<std::string> environment;  // replaces the inherited one unless empty
-  int stdoutFd = -1;                     // -1: /dev/null
-  int fd3 = -1;                          // handed to the program as its descriptor 3
-};
-
 // Starts a program (looked up on PATH unless the name holds a slash); -1 when it cannot run.
-// Standard input is /dev/null, standard error is inherited.
-pid_t Spawn(const std::vector<std::string>& argv, const SpawnOptions& options = {});
+// Standard input is /dev/null, standard output `stdoutFd` (-1: /dev/null), standard error is
+// inherited.
+pid_t Spawn(const std::vector<std::string>& argv, int stdoutFd = -1);
 
-// Waits up to `timeoutMs` for the program to end; true, with its wait status and the
-// processor time and minor page faults it used, when it did.
-bool WaitExit(pid_t pid, double timeoutMs, int* status = nullptr, double* cpuMs = nullptr,
-              long* faults = nullptr);
 // Kills the program and reaps it.
 void Kill(pid_t pid);
 

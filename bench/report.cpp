@@ -39,18 +39,15 @@ double Samples::Cpu() const {
 }
 
 void Samples::Append(const Samples& more) {
+  failed += more.failed;
   wall.insert(wall.end(), more.wall.begin(), more.wall.end());
   cpu.insert(cpu.end(), more.cpu.begin(), more.cpu.end());
   faults.insert(faults.end(), more.faults.begin(), more.faults.end());
 }
 
-Samples Sample(int minReps, int maxReps, double budgetMs, const std::function<Elapsed()>& once) {
+Samples Sample(int reps, const std::function<Elapsed()>& once) {
   Samples samples;
-  const double start = NowMs();
-  while (int(samples.size()) < maxReps) {
-    if (int(samples.size()) >= minReps && NowMs() - start > budgetMs) break;
-    samples.Add(once());
-  }
+  for (int i = 0; i < reps; ++i) samples.Add(once());
   return samples;
 }
 
@@ -74,7 +71,9 @@ std::string Ms(double ms) {
 
 std::string Summary(const Samples& samples) {
   const std::vector<double>& ms = samples.wall;
-  if (ms.empty()) return "no samples";
+  const std::string failed =
+      samples.failed ? ", and " + std::to_string(samples.failed) + " failed run(s)" : "";
+  if (ms.empty()) return "no samples" + failed;
   const auto [low, high] = std::minmax_element(ms.begin(), ms.end());
   return "median " + Ms(Median(ms)) + " over " + std::to_string(ms.size()) + " (min " + Ms(*low) +
          ", max " + Ms(*high) + ")" +
@@ -83,7 +82,8 @@ std::string Summary(const Samples& samples) {
               ? ""
               : "; minor faults median " + Fixed(samples.Faults(), 0) + " (max " +
                     Fixed(*std::max_element(samples.faults.begin(), samples.faults.end()), 0) +
-                    ")");
+                    ")") +
+         failed;
 }
 
 std::string WithCpu(const Samples& samples) {
@@ -99,6 +99,12 @@ void Report::Add(Figure figure) {
 
 void Report::Note(std::string line) {
   notes_.push_back(std::move(line));
+}
+
+void Report::Fail(const std::string& why) {
+  Detail("not measured: " + why);
+  Note("not measured: " + why);
+  failed_ = true;
 }
 
 void Report::Print() const {

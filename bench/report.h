@@ -2,6 +2,7 @@
 // Clocks, medians and the table of figures the benchmark prints at the end.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,10 +38,12 @@ class Stopwatch {
 
 struct Samples {
   std::vector<double> wall, cpu, faults;
+  int failed = 0;  // runs that gave no figure
 
   void Add(Elapsed e) {
     wall.push_back(e.wallMs), cpu.push_back(e.cpuMs), faults.push_back(double(e.faults));
   }
+  void Add(const std::optional<Elapsed>& run) { run ? Add(*run) : void(++failed); }
   void Append(const Samples& more);
   std::size_t size() const { return wall.size(); }
   double Wall() const;  // medians
@@ -48,13 +51,13 @@ struct Samples {
   double Faults() const;
 };
 
-// Calls `once`, which measures one repetition, at least `minReps` and at most `maxReps`
-// times; stops early once `budgetMs` of wall time is spent.
-Samples Sample(int minReps, int maxReps, double budgetMs, const std::function<Elapsed()>& once);
+// Calls `once`, which measures one repetition, `reps` times.
+Samples Sample(int reps, const std::function<Elapsed()>& once);
 
 double Median(std::vector<double> values);
 // "median 1.23 ms over 40 (min 1.01 ms, max 2.50 ms); processor time median 1.10 ms; minor
-// faults median 12 (max 40)", the last parts only when processor times and faults were taken.
+// faults median 12 (max 40)", the last parts only when processor times and faults were taken,
+// and how many runs failed if any did.
 std::string Summary(const Samples& samples);
 // A median with its processor time and minor faults: "2.08 ms (CPU 1.61, 12 faults)".
 std::string WithCpu(const Samples& samples);
@@ -82,12 +85,16 @@ class Report {
   void Add(Figure figure);
   // A line printed under the table: what the machine itself costs, to read the figures by.
   void Note(std::string line);
+  // A figure that could not be measured: said under the table, and the run fails.
+  void Fail(const std::string& why);
+  bool failed() const { return failed_; }
   // Prints the table as Markdown with padded columns, readable as it is, then the notes.
   void Print() const;
 
  private:
   std::vector<Figure> figures_;
   std::vector<std::string> notes_;
+  bool failed_ = false;
 };
 
 // A section heading and the detail lines under it, printed as the run goes.

@@ -79,11 +79,6 @@ class PhotoRows {
   std::uint64_t state_ = 0x9E3779B97F4A7C15ULL;
 };
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 // libpng reports failure by a long jump back here; only plain data lives across it.
 bool WritePngRows(png_structp png, png_infop info, std::FILE* file, PhotoRows& rows, int width,
                   std::uint8_t* row) {
@@ -155,6 +150,7 @@ std::string TestPicture::Describe() const {
 }
 
 const TestPicture* TestPictures::Get(Format format, int width, int height) {
+  width /= divisor_, height /= divisor_;
   const bool png = format == Format::Png;
   const std::string name =
       std::to_string(width) + "x" + std::to_string(height) + (png ? ".png" : ".jpg");

@@ -2,6 +2,7 @@
 // Photo-like test pictures, written at run time into a temporary folder (never kept).
 
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
@@ -12,6 +13,12 @@
 namespace bench {
 
 enum class Format { Png, Jpeg };
+
+// A stdio file, closed with its owner.
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
 
 struct TestPicture {
   std::string path;
@@ -27,6 +34,8 @@ struct TestPicture {
 
 class TestPictures {
  public:
+  // Small: every picture a tenth of its sides, for a short run whose figures mean nothing.
+  explicit TestPictures(bool small) : divisor_(small ? 10 : 1) {}
   bool ok() const { return dir_.isValid(); }
 
   // A smooth, noisy picture of this size: gradients, waves and blocks with sharp edges under
@@ -35,6 +44,7 @@ class TestPictures {
   const TestPicture* Get(Format format, int width, int height);
 
  private:
+  int divisor_;
   QTemporaryDir dir_;
   std::map<std::string, std::unique_ptr<TestPicture>> made_;
 };
