@@ -99,33 +99,26 @@ void Compare(const TestPicture& picture, Report& report) {
   const std::string loopName = jpeg ? "libjpeg loop" : "libpng loop";
   Detail(picture.Describe());
   Ours(picture);  // the file into the page cache
-  // The worst cases: no kept memory to reuse, as for the first picture after start or once the
-  // kept memory went back to the system, and that with plain pages, as where huge pages are
-  // not offered or memory is too fragmented for them.
-  Samples fresh, plain;
+  // Taken in turns, so that a change in the machine's load touches each side alike. Every
+  // decode maps fresh memory; `plain` has huge pages refused, as where they are not offered or
+  // memory is too fragmented for them.
+  Samples ours, plain, loop, command;
   const bool offered = imaging::HugePagesOffered();
-  for (int rep = 0; rep < 3; ++rep) {
-    imaging::ReleaseKeptPixelsForTesting();
-    fresh.Add(Ours(picture));
-    imaging::SetHugePagesOfferedForTesting(false);
-    imaging::ReleaseKeptPixelsForTesting();
-    plain.Add(Ours(picture));
-    imaging::SetHugePagesOfferedForTesting(offered);
-  }
-  imaging::ReleaseKeptPixelsForTesting();
-  // Taken in turns, so that a change in the machine's load touches each side alike.
-  Samples ours, loop, command;
   for (int rep = 0; rep < (jpeg ? 11 : 7); ++rep) {
     ours.Add(Ours(picture));
+    if (rep < 3) {
+      imaging::SetHugePagesOfferedForTesting(false);
+      plain.Add(Ours(picture));
+      imaging::SetHugePagesOfferedForTesting(offered);
+    }
     loop.Add(jpeg ? LibjpegLoop(picture) : LibpngLoop(picture));
     if (djpeg) command.Add(TimeRun({"djpeg", "-outfile", "/dev/null", picture.path}, 60000));
   }
   Detail("ours (ReadPicture): " + Summary(ours));
-  Detail("ours into fresh memory: " + Summary(fresh));
-  Detail("ours into fresh memory, huge pages refused: " + Summary(plain));
+  Detail("ours with huge pages refused: " + Summary(plain));
   Detail(loopName + ": " + Summary(loop));
   const std::string row = std::string("decode 24 MP ") + (jpeg ? "JPEG" : "PNG");
-  if (ours.failed || loop.failed || command.failed || fresh.failed || plain.failed)
+  if (ours.failed || loop.failed || command.failed || plain.failed)
     return report.Fail(row + ": a decode failed");
   Detail("ours / " + loopName + ": " + Ratios(ours, loop));
   // The goal compares JPEG with the djpeg command and PNG with the plain loop; where djpeg
@@ -143,9 +136,9 @@ void Compare(const TestPicture& picture, Report& report) {
   }
   const double ratio = ours.Wall() / reference->Wall();
   const double cpuRatio = ours.Cpu() / reference->Cpu();
-  // Each fresh 4 KB page would be a fault: a few hundred mean the pixels did not take any.
+  // Each fresh 4 KB page would be a fault: a few hundred mean the pixels took huge pages.
   const double faults = ours.Faults();
-  report.Add({row, WithCpu(ours) + ", into fresh memory " + Ms(fresh.Wall()), comparedWith,
+  report.Add({row, WithCpu(ours) + ", huge pages refused " + Ms(plain.Wall()), comparedWith,
               Fixed(ratio, 2) + "x (CPU " + Fixed(cpuRatio, 2) + "x)",
               "≤ 1.15x, ≤ " + std::to_string(kMaxDecodeFaults) + " faults",
               Met(ratio <= 1.15 && faults <= kMaxDecodeFaults)});

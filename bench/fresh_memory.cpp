@@ -1,6 +1,6 @@
 // What fresh memory costs on this machine: the first write to each page of a new mapping, in
 // 4 KB pages and in huge pages, beside writing the same memory again. Every decode figure
-// holds a picture's worth of such writes unless its memory is reused.
+// holds a picture's worth of such writes.
 #include <sys/mman.h>
 
 #include <cstring>

@@ -4,13 +4,11 @@
 
 #include <sys/mman.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <string>
-#include <vector>
 
 #if defined(__has_include) && __has_include(<sanitizer/asan_interface.h>)
 #include <sanitizer/asan_interface.h>
@@ -25,26 +23,9 @@ namespace {
 
 // Smaller pictures come from the C heap: a few hundred faults cost less than a mapping.
 constexpr std::size_t kMapFromBytes = kHugePageBytes;
-// Kept memory of freed pictures: a few pictures of up to this size in all. Larger pictures
-// go back to the system at once.
-constexpr std::size_t kMaxKept = 2;
-constexpr std::size_t kMaxKeptBytes = std::size_t{512} << 20;
 
-struct Kept {
-  std::uint8_t* at;
-  std::size_t bytes;
-};
-
-struct Pool {
-  std::vector<Kept> kept;  // oldest first
-  int offered = -1;        // huge pages advised: -1 not yet decided
-};
-
-// Never destroyed: pictures held by static objects are freed after every destructor ran.
-Pool& ThePool() {
-  static Pool* pool = new Pool;
-  return *pool;
-}
+// Whether fresh mappings are advised for huge pages: -1 until the system was asked.
+int huge_pages_offered = -1;
 
 void Unmap(std::uint8_t* at, std::size_t bytes) {
   if (bytes == 0) return;
@@ -69,32 +50,6 @@ std::uint8_t* Map(std::size_t length, bool huge) {
   if (at) ::madvise(at, length, MADV_HUGEPAGE);  // a hint: plain pages when refused
 #endif
   return at;
-}
-
-// Takes kept memory of `length` bytes or up to twice that, trimmed to `length`; null when none
-// fits. Memory that fits nothing goes back to the system, since it is not being reused.
-std::uint8_t* TakeKept(Pool& pool, std::size_t length) {
-  auto best = pool.kept.end();
-  for (auto it = pool.kept.begin(); it != pool.kept.end(); ++it) {
-    if (it->bytes >= length && it->bytes / 2 <= length &&
-        (best == pool.kept.end() || it->bytes < best->bytes)) {
-      best = it;
-    }
-  }
-  std::uint8_t* taken = nullptr;
-  if (best != pool.kept.end()) {
-    taken = best->at;
-    Unmap(best->at + length, best->bytes - length);
-    pool.kept.erase(best);
-  }
-  for (const Kept& k : pool.kept) Unmap(k.at, k.bytes);
-  pool.kept.clear();
-  return taken;
-}
-
-bool Decide(Pool& pool) {
-  if (pool.offered < 0) pool.offered = SystemOffersHugePages() ? 1 : 0;
-  return pool.offered == 1;
 }
 
 }  // namespace
@@ -123,13 +78,12 @@ bool SystemOffersHugePages() {
 }
 
 bool HugePagesOffered() {
-  Pool& pool = ThePool();
-  return Decide(pool);
+  if (huge_pages_offered < 0) huge_pages_offered = SystemOffersHugePages() ? 1 : 0;
+  return huge_pages_offered == 1;
 }
 
 void SetHugePagesOfferedForTesting(bool offered) {
-  Pool& pool = ThePool();
-  pool.offered = offered ? 1 : 0;
+  huge_pages_offered = offered ? 1 : 0;
 }
 
 Pixels AllocatePixels(std::size_t count) {
@@ -139,14 +93,8 @@ Pixels AllocatePixels(std::size_t count) {
   if (bytes < kMapFromBytes) return Pixels(static_cast<std::uint32_t*>(std::malloc(bytes)));
 
   const std::size_t length = RoundUp(bytes);
-  Pool& pool = ThePool();
-  std::uint8_t* at = TakeKept(pool, length);
-  if (at) {
-    ASAN_UNPOISON_MEMORY_REGION(at, bytes);
-    ASAN_POISON_MEMORY_REGION(at + bytes, length - bytes);
-    return Pixels(reinterpret_cast<std::uint32_t*>(at), PixelRelease{length});
-  }
-  if (!(at = Map(length, Decide(pool)))) return nullptr;
+  auto* at = Map(length, HugePagesOffered());
+  if (!at) return nullptr;
   ASAN_POISON_MEMORY_REGION(at + bytes, length - bytes);
   return Pixels(reinterpret_cast<std::uint32_t*>(at), PixelRelease{length});
 }
@@ -154,35 +102,7 @@ Pixels AllocatePixels(std::size_t count) {
 void PixelRelease::operator()(std::uint32_t* pixels) const {
   if (!pixels) return;
   if (mapped == 0) return std::free(pixels);
-  auto* at = reinterpret_cast<std::uint8_t*>(pixels);
-  if (mapped > kMaxKeptBytes) return Unmap(at, mapped);
-#ifdef MADV_FREE
-  // The kernel may take the pages back under memory pressure; written again, they stay.
-  ::madvise(at, mapped, MADV_FREE);
-#endif
-  ASAN_POISON_MEMORY_REGION(at, mapped);  // no picture may read them until handed out again
-  Pool& pool = ThePool();
-  pool.kept.push_back({at, mapped});
-  std::size_t total = 0;
-  for (const Kept& k : pool.kept) total += k.bytes;
-  while (pool.kept.size() > kMaxKept || total > kMaxKeptBytes) {
-    total -= pool.kept.front().bytes;
-    Unmap(pool.kept.front().at, pool.kept.front().bytes);
-    pool.kept.erase(pool.kept.begin());
-  }
-}
-
-std::size_t KeptPixelBytesForTesting() {
-  Pool& pool = ThePool();
-  std::size_t total = 0;
-  for (const Kept& k : pool.kept) total += k.bytes;
-  return total;
-}
-
-void ReleaseKeptPixelsForTesting() {
-  Pool& pool = ThePool();
-  for (const Kept& k : pool.kept) Unmap(k.at, k.bytes);
-  pool.kept.clear();
+  Unmap(reinterpret_cast<std::uint8_t*>(pixels), mapped);
 }
 
 }  // namespace imaging

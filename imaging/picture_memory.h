@@ -4,8 +4,7 @@
 // Every fresh 4 KB page costs the kernel a fault, and on some machines (virtual ones in
 // particular) a 24 MP picture's 24,000 faults cost more than decoding it. Large pictures are
 // therefore mapped on their own, aligned to 2 MB and advised to be backed by huge pages where
-// the system offers them, and the memory of a freed picture is kept for the next one of about
-// its size, so that a picture loaded again does not fault at all.
+// the system offers them: one fault per 2 MB.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +20,7 @@ inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
 // there is no address space. Given back with munmap(at, length).
 std::uint8_t* MapHugeAligned(std::size_t length, int flags = 0);
 
-// Gives pixels back: to the C heap, or to the kept memory or the system when they were mapped.
+// Gives pixels back: to the C heap, or to the system when they were mapped.
 struct PixelRelease {
   std::size_t mapped = 0;  // bytes mapped for the pixels; 0 when they come from the C heap
 

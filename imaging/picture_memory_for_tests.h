@@ -1,7 +1,5 @@
 #pragma once
-// Switches and readings of the picture memory that only the tests and the benchmark use.
-
-#include <cstddef>
+// Switches of the picture memory that only the tests and the benchmark use.
 
 namespace imaging {
 
@@ -9,10 +7,5 @@ namespace imaging {
 bool SystemOffersHugePages();
 // Turns the huge-page advice of fresh mappings off or on, to see the fallback.
 void SetHugePagesOfferedForTesting(bool offered);
-
-// The memory kept from freed pictures, in bytes, and giving all of it back to the system, so
-// that the next picture gets fresh memory.
-std::size_t KeptPixelBytesForTesting();
-void ReleaseKeptPixelsForTesting();
 
 }  // namespace imaging

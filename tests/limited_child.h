@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include "imaging/picture_memory_for_tests.h"
-
 namespace limited_child {
 
 inline constexpr std::size_t kMiB = std::size_t{1} << 20;
@@ -46,8 +44,6 @@ inline Ending RunLimited(std::size_t headroom, const std::function<void()>& body
     dup2(out[1], 2);
     close(out[0]);
     close(out[1]);
-    // Memory kept from the pictures the parent freed would take a picture without new room.
-    imaging::ReleaseKeptPixelsForTesting();
     const rlimit limit{AddressSpace() + headroom, RLIM_INFINITY};
     if (setrlimit(RLIMIT_AS, &limit) != 0) std::printf("no address-space limit\n");
     try {

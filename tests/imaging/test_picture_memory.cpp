@@ -1,6 +1,5 @@
 // Picture memory: mapped and advised for huge pages where they are offered, plain where they
-// are not, kept from a freed picture for the next of about its size, and none when the
-// address space runs out.
+// are not, given back when freed, and none when the address space runs out.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -56,10 +55,8 @@ bool HoldsWhatIsWritten(std::uint32_t* pixels, std::size_t count) {
 
 class PictureMemory : public ::testing::Test {
  protected:
-  void SetUp() override { imaging::ReleaseKeptPixelsForTesting(); }
   void TearDown() override {
     imaging::SetHugePagesOfferedForTesting(imaging::SystemOffersHugePages());
-    imaging::ReleaseKeptPixelsForTesting();
   }
 };
 
@@ -74,7 +71,6 @@ TEST_F(PictureMemory, HugePagesGrantedOrRefused) {
   for (const bool offered : {true, false}) {
     SCOPED_TRACE(offered ? "offered" : "refused");
     imaging::SetHugePagesOfferedForTesting(offered);
-    imaging::ReleaseKeptPixelsForTesting();
     const std::size_t count = std::size_t{3000} * 2000;  // 24 MB, not a multiple of 2 MB
     imaging::Pixels pixels = imaging::AllocatePixels(count);
     ASSERT_TRUE(pixels);
@@ -87,54 +83,19 @@ TEST_F(PictureMemory, HugePagesGrantedOrRefused) {
   }
 }
 
-// A freed picture's memory serves the next picture of the same size or somewhat smaller,
-// trimmed to it; a much smaller or a larger one gets fresh memory, and the kept memory,
-// not reused, goes back.
-TEST_F(PictureMemory, ReusesMemoryOfAFreedPicture) {
-  struct Case {
-    std::size_t firstMiB, nextMiB;
-    bool reused;
-  };
-  for (const Case& c :
-       {Case{40, 40, true}, Case{40, 26, true}, Case{40, 10, false}, Case{40, 60, false}}) {
-    SCOPED_TRACE(std::to_string(c.firstMiB) + " MiB, then " + std::to_string(c.nextMiB));
-    imaging::ReleaseKeptPixelsForTesting();
-    imaging::Pixels first = imaging::AllocatePixels(c.firstMiB * kMiB / 4);
-    ASSERT_TRUE(first);
-    const std::uint32_t* address = first.get();
-    first.reset();
-    EXPECT_EQ(imaging::KeptPixelBytesForTesting(), c.firstMiB * kMiB);
-
-    imaging::Pixels next = imaging::AllocatePixels(c.nextMiB * kMiB / 4 - 3);
-    ASSERT_TRUE(next);
-    EXPECT_EQ(next.get() == address, c.reused);
-    EXPECT_EQ(next.get_deleter().mapped, c.nextMiB * kMiB);
-    EXPECT_EQ(imaging::KeptPixelBytesForTesting(), 0u);
-    EXPECT_TRUE(HoldsWhatIsWritten(next.get(), c.nextMiB * kMiB / 4 - 3));
-    if (c.reused) {  // the part beyond it went back to the system
-      EXPECT_NE(MappingFlags(address + c.nextMiB * kMiB / 4 - 1), "");
-      if (c.nextMiB < c.firstMiB) {
-        EXPECT_EQ(MappingFlags(address + c.nextMiB * kMiB / 4), "");
-      }
-    }
+// A freed picture's memory goes back to the system at once, the largest picture's too.
+TEST_F(PictureMemory, FreedPicturesGiveTheirMemoryBack) {
+  for (const std::size_t count : {std::size_t{3000} * 2000, std::size_t(imaging::kMaxPixels)}) {
+    SCOPED_TRACE(count);
+    imaging::Pixels pixels = imaging::AllocatePixels(count);
+    ASSERT_TRUE(pixels);
+    const std::uint32_t* first = pixels.get();
+    const std::uint32_t* last = first + count - 1;
+    EXPECT_NE(MappingFlags(last), "");
+    pixels.reset();
+    EXPECT_EQ(MappingFlags(first), "");
+    EXPECT_EQ(MappingFlags(last), "");
   }
-}
-
-TEST_F(PictureMemory, KeepsLittleAndGivesLargePicturesBack) {
-  {
-    imaging::Pixels a = imaging::AllocatePixels(8 * kMiB / 4);
-    imaging::Pixels b = imaging::AllocatePixels(16 * kMiB / 4);
-    imaging::Pixels c = imaging::AllocatePixels(32 * kMiB / 4);
-    ASSERT_TRUE(a && b && c);
-  }
-  EXPECT_EQ(imaging::KeptPixelBytesForTesting(), (16 + 8) * kMiB) << "the two freed last";
-  imaging::ReleaseKeptPixelsForTesting();
-  EXPECT_EQ(imaging::KeptPixelBytesForTesting(), 0u);
-  // The largest picture, a gigabyte: never touched here, and not kept once freed.
-  imaging::Pixels huge = imaging::AllocatePixels(std::size_t(imaging::kMaxPixels));
-  ASSERT_TRUE(huge);
-  huge.reset();
-  EXPECT_EQ(imaging::KeptPixelBytesForTesting(), 0u);
 }
 
 TEST_F(PictureMemory, SizesBeyondTheAddressSpaceGiveNothing) {
@@ -143,8 +104,8 @@ TEST_F(PictureMemory, SizesBeyondTheAddressSpaceGiveNothing) {
   EXPECT_FALSE(imaging::AllocatePixels(SIZE_MAX / 2));
 }
 
-// Under an address-space limit a picture that does not fit is no picture, fresh or with
-// kept memory too small for it; one that fits still comes.
+// Under an address-space limit a picture that does not fit is no picture; one that fits still
+// comes.
 TEST_F(PictureMemory, NoMemoryUnderALimitIsNoPicture) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space for its shadow";
@@ -152,8 +113,6 @@ TEST_F(PictureMemory, NoMemoryUnderALimitIsNoPicture) {
   std::fflush(stdout);
   const pid_t child = fork();
   if (child == 0) {
-    imaging::Pixels kept = imaging::AllocatePixels(16 * kMiB / 4);
-    kept.reset();
     rlimit limit{};
     getrlimit(RLIMIT_AS, &limit);
     std::ifstream status("/proc/self/statm");
