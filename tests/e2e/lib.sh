@@ -23,6 +23,7 @@ EDITOR_PID=
 # Where the main window's client area lies on the screen (set by start_editor).
 CLIENT_X=0
 CLIENT_Y=0
+CLIENT_SCALE=1  # screen pixels per client pixel, as QT_SCALE_FACTOR makes them
 
 cleanup() {
   [ -n "$EDITOR_PID" ] && kill "$EDITOR_PID" 2>/dev/null || true
@@ -133,14 +134,15 @@ start_weston() {
   fail "Xwayland did not start: $(cat "$E2E_TMP/wm.out" "$E2E_TMP/weston.log" 2>/dev/null)"
 }
 
-# Sets CLIENT_X and CLIENT_Y from the screen (Weston), once the window shows whole and still.
-locate_client() {
+# Sets CLIENT_X and CLIENT_Y from the screen (Weston) with FINDER, a command that prints
+# "X Y", once it finds the same place twice: the window shows whole and still.
+locate_with() {
   local place= last=
   # The pointer to the output's corner, where it covers none of the window.
   person mousemove 1275 1019
   sleep 0.1
   for _ in $(seq 50); do
-    place=$(find_client_on_screen) || place=
+    place=$("$1") || place=
     [ -n "$place" ] && [ "$place" = "$last" ] && break
     last=$place
     sleep 0.2
@@ -149,35 +151,13 @@ locate_client() {
   read -r CLIENT_X CLIENT_Y <<<"$place"
 }
 
-# Sets CLIENT_X and CLIENT_Y of a native Wayland window, which X cannot be asked about, from
-# the screen: the code editor's white inside begins at client (11, 11), inside its one-pixel
-# frame, and no other 200 white pixels in a row stand on Weston's screen.
+locate_client() {
+  locate_with find_client_on_screen
+}
+
+# A native Wayland window cannot be asked of X: see find_native_client_on_screen.
 locate_native_client() {
-  local place= last=
-  person mousemove 1275 1019
-  sleep 0.1
-  for _ in $(seq 50); do
-    DISPLAY=$SCREEN_DISPLAY import -silent -window root -depth 8 "rgb:$E2E_TMP/screen.rgb"
-    place=$(python3 - "$E2E_TMP/screen.rgb" 1300 <<'PYTHON'
-import sys
-data = open(sys.argv[1], "rb").read()
-width = int(sys.argv[2])
-row = b"\xff" * 3 * 200
-y, x = 0, data.find(row)
-while x >= 0:
-    y, column = divmod(x // 3, width)
-    if x % 3 == 0 and data[x - width * 3:x - width * 3 + 3] != b"\xff\xff\xff":
-        print(column - 11, y - 11)
-        break
-    x = data.find(row, x + 3)
-PYTHON
-    ) || place=
-    [ -n "$place" ] && [ "$place" = "$last" ] && break
-    last=$place
-    sleep 0.2
-  done
-  [ -n "$place" ] || fail "the window is not on the screen"
-  read -r CLIENT_X CLIENT_Y <<<"$place"
+  locate_with find_native_client_on_screen
 }
 
 # Drags the main window by its title bar by DX DY on the screen (Weston), as a person moves a
@@ -223,6 +203,27 @@ for y in range(height - 10):
             print(x // 3, y)
             sys.exit(0)
         x = line.find(row, x + 1)
+sys.exit(1)
+PYTHON
+}
+
+# Where the client area of a native Wayland window lies on the screen: the code editor's white
+# inside begins at client (11, 11), inside its one-pixel frame, and no other 200 white pixels
+# in a row stand on Weston's screen.
+find_native_client_on_screen() {
+  DISPLAY=$SCREEN_DISPLAY import -silent -window root -depth 8 "rgb:$E2E_TMP/screen.rgb"
+  python3 - "$E2E_TMP/screen.rgb" 1300 <<'PYTHON'
+import sys
+data = open(sys.argv[1], "rb").read()
+width = int(sys.argv[2])
+row = b"\xff" * 3 * 200
+y, x = 0, data.find(row)
+while x >= 0:
+    y, column = divmod(x // 3, width)
+    if x % 3 == 0 and data[x - width * 3:x - width * 3 + 3] != b"\xff\xff\xff":
+        print(column - 11, y - 11)
+        sys.exit(0)
+    x = data.find(row, x + 3)
 sys.exit(1)
 PYTHON
 }
@@ -328,9 +329,16 @@ person() {
   DISPLAY=$SCREEN_DISPLAY xdotool "$@"
 }
 
+# The screen pixel of client pixel (X, Y) of the main window; under a scale factor of 2 the one
+# on its right and bottom half.
+screen_point() {
+  echo $((CLIENT_X + CLIENT_SCALE * $1 + CLIENT_SCALE / 2)) \
+    $((CLIENT_Y + CLIENT_SCALE * $2 + CLIENT_SCALE / 2))
+}
+
 # Mouse actions at client coordinates of the main window.
 click_at() {
-  person mousemove --sync $((CLIENT_X + $1)) $((CLIENT_Y + $2)) click 1
+  person mousemove --sync $(screen_point "$1" "$2") click 1
   sleep 0.2
 }
 # (--sync waits for the pointer to move, so it is only used where it surely does.)
@@ -343,11 +351,11 @@ drag() {
 # Presses at one client point and moves to another, leaving the button down: the outline of
 # a gesture in progress shows then.
 hold_drag() {
-  person mousemove --sync $((CLIENT_X + $1)) $((CLIENT_Y + $2)) mousedown 1
+  person mousemove --sync $(screen_point "$1" "$2") mousedown 1
   sleep 0.1
-  person mousemove $((CLIENT_X + ($1 + $3) / 2)) $((CLIENT_Y + ($2 + $4) / 2))
+  person mousemove $(screen_point $((($1 + $3) / 2)) $((($2 + $4) / 2)))
   sleep 0.05
-  person mousemove $((CLIENT_X + $3)) $((CLIENT_Y + $4))
+  person mousemove $(screen_point "$3" "$4")
   sleep 0.3
 }
 
@@ -377,7 +385,9 @@ read_code_editor() {
 
 # The colour of one pixel at client coordinates of the main window as "R,G,B".
 pixel_at() {
-  DISPLAY=$SCREEN_DISPLAY import -silent -window root -crop "1x1+$((CLIENT_X + $1))+$((CLIENT_Y + $2))" -depth 8 rgb:- |
+  local x y
+  read -r x y <<<"$(screen_point "$1" "$2")"
+  DISPLAY=$SCREEN_DISPLAY import -silent -window root -crop "1x1+$x+$y" -depth 8 rgb:- |
     od -An -tu1 | awk '{print $1","$2","$3}'
 }
 

@@ -15,31 +15,12 @@ start_editor
 [ "$(client_geometry "$WINDOW")" = "0 0 1600 1200" ] ||
   fail "client area $(client_geometry "$WINDOW") at twice the size"
 
-# The screen pixel of client pixel (X, Y), on its right and bottom half.
-half() { echo $((CLIENT_X + 2 * $1 + 1)) $((CLIENT_Y + 2 * $2 + 1)); }
+# Every client pixel taken on its right and bottom half.
+CLIENT_SCALE=2
 
-# "Bild laden" at client (50, 345).
-person mousemove --sync $(half 50 345) click 1
-wait_window "Bild laden" >/dev/null
-sleep 0.5
-person type --delay 20 grey.png
-person key Return
-wait_gone "Bild laden"
-wait_window "GadgetID" >/dev/null
-sleep 0.3
-person key Return
-wait_gone "GadgetID"
-sleep 0.5
-
+load_picture grey.png
 # Picture (10, 20) to (40, 60): client (310, 30) to (340, 70).
-person mousemove --sync $(half 310 30) mousedown 1
-sleep 0.1
-person mousemove $(half 325 50)
-sleep 0.05
-person mousemove $(half 340 70)
-sleep 0.3
-person mouseup 1
-sleep 0.3
+drag 310 30 340 70
 
 text=$(read_code_editor)
 [ "$text" = "ZonemapGadget_AddArea(#AreaGadget,#AreaID,10,20,30,40)" ] ||
