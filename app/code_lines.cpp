@@ -44,6 +44,16 @@ QString OneLine(QString line) {
   return line;
 }
 
+// How many characters `old` and `now` share at their start, and then at their end.
+std::pair<qsizetype, qsizetype> SharedEnds(const QString& old, const QString& now) {
+  const qsizetype shorter = std::min(old.size(), now.size());
+  qsizetype prefix = 0, suffix = 0;
+  while (prefix < shorter && old[prefix] == now[prefix]) ++prefix;
+  while (suffix < shorter - prefix && old[old.size() - 1 - suffix] == now[now.size() - 1 - suffix])
+    ++suffix;
+  return {prefix, suffix};
+}
+
 // Line i of the editor, or an invalid block when the editor has no such line.
 QTextBlock Line(QPlainTextEdit* editor, int index) {
   QTextDocument* document = editor->document();
@@ -88,12 +98,7 @@ void CodeEditor_ReplaceLine(QPlainTextEdit* editor, int index, const QString& li
   const QTextBlock block = Line(editor, index);
   if (!block.isValid()) return;
   const QString old = block.text(), text = OneLine(line);
-  const qsizetype shorter = std::min(old.size(), text.size());
-  qsizetype prefix = 0, suffix = 0;
-  while (prefix < shorter && old[prefix] == text[prefix]) ++prefix;
-  while (suffix < shorter - prefix &&
-         old[old.size() - 1 - suffix] == text[text.size() - 1 - suffix])
-    ++suffix;
+  const auto [prefix, suffix] = SharedEnds(old, text);
   const int at = block.position() + int(prefix);
   Edit(editor, at, block.position() + int(old.size() - suffix),
        text.mid(prefix, text.size() - prefix - suffix), block.position() + int(text.size()));
@@ -311,11 +316,7 @@ std::optional<std::vector<bool>> Moved(const QString& old, const std::vector<boo
 // places, the caret decides.
 std::vector<bool> Align(const QString& old, const std::vector<bool>& mine, const QString& now,
                         qsizetype caret) {
-  const qsizetype shorter = std::min(old.size(), now.size());
-  qsizetype at = 0, suffix = 0;
-  while (at < shorter && old[at] == now[at]) ++at;
-  while (suffix < shorter - at && old[old.size() - 1 - suffix] == now[now.size() - 1 - suffix])
-    ++suffix;
+  auto [at, suffix] = SharedEnds(old, now);
   const qsizetype removed = old.size() - at - suffix, added = now.size() - at - suffix;
   if (removed == 0 || added == 0) {
     const QString& text = added ? now : old;
