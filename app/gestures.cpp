@@ -75,14 +75,8 @@ void HandlePress(EditorState& state, QPoint cursor, GestureOptions options) {
   ShowDrag(state, cursor, options);
 }
 
-// The pairing of the code editor's lines with the areas, attached with the main window.
-AreaLines* Lines() {
-  return AreaLines::Of(gui::CodeEditorWidget(kCodeEditor));
-}
-
 void Create(EditorState& state, const ZonemapArea& area) {
-  if (AreaLines* lines = Lines())
-    lines->Append(CodeLine_Build(state.gadgetName, state.areaIdText, area));
+  if (state.lines) state.lines->Append(CodeLine_Build(state.gadgetName, state.areaIdText, area));
   ZonemapGadget_AddArea(kPictureControl, kAreaId, area.x, area.y, area.width, area.height,
                         area.type, area.radius);
 }
@@ -91,15 +85,16 @@ void Create(EditorState& state, const ZonemapArea& area) {
 void Move(EditorState& state, const ZonemapArea& moved) {
   if (!state.selected) return;
   ZonemapGadget_MoveArea(state.selected, moved.x, moved.y);
-  if (AreaLines* lines = Lines())
-    lines->Replace(state.selectedIndex, CodeLine_Build(state.gadgetName, state.areaIdText, moved));
+  if (state.lines)
+    state.lines->Replace(state.selectedIndex,
+                         CodeLine_Build(state.gadgetName, state.areaIdText, moved));
 }
 
 void Delete(EditorState& state) {
   if (!state.selected) return;
   ZonemapGadget_DeleteArea(state.selected);
   state.selected = nullptr;
-  if (AreaLines* lines = Lines()) lines->Remove(state.selectedIndex);
+  if (state.lines) state.lines->Remove(state.selectedIndex);
 }
 
 void HandleRelease(EditorState& state, QPoint cursor, GestureOptions options) {

@@ -81,6 +81,10 @@ bool IsControl(int number);
 void FreeControl(int number);
 QWidget* ControlWidget(int number);
 QPlainTextEdit* CodeEditorWidget(int number);
+// Code editors insert whatever the user types, composes, pastes or drops with the plain
+// character format, never with the format of the text beside it. This ends an input method's
+// composition that is open in `editor` where it was begun, as text the user typed there.
+void FinishComposition(QPlainTextEdit* editor);
 // The native window handle of a control; 0 when there is none.
 std::uintptr_t ControlHandle(int number);
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QColor>
 #include <QDir>
 #include <QImage>
@@ -20,11 +22,15 @@
 #include "zonemap/internal/area_list.h"
 #include "zonemap/internal/control.h"
 
+inline void PrintTo(const QString& text, std::ostream* os) {
+  *os << '"' << text.toStdString() << '"';
+}
+
 namespace app_test {
 
 class EditorTest : public ::testing::Test {
  protected:
-  void SetUp() override { drivers::OpenEditor(); }
+  void SetUp() override { drivers::OpenEditor(state_); }
   void TearDown() override { drivers::CloseEditor(); }
 
   // A picture file of one colour (grey by default), shown as the picture control as the load
