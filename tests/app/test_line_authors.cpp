@@ -51,12 +51,11 @@ class Authors {
   }
 
   // The state reached at undo position `position` (the editor's count of undo steps). An edit
-  // that changed something drops the states an undo had left to redo.
+  // that changed something drops the states an undo had left to redo, as the editor does.
   void Reached(int position) {
-    const auto it = history_.find(position);
-    if (position != position_ || it == history_.end() || it->second != chars_)
-      history_.erase(history_.upper_bound(position), history_.end());
-    history_[position] = chars_;
+    if (position != position_ || chars_ != settled_)
+      history_.erase(history_.upper_bound(position_), history_.end());
+    history_[position] = settled_ = chars_;
     position_ = position;
   }
   // Undo or redo to `position`: the state reached there, or where the editor's undo stops
@@ -65,7 +64,7 @@ class Authors {
   bool Replay(int position) {
     auto it = history_.upper_bound(position);
     if (it == history_.begin()) return false;
-    chars_ = (--it)->second;
+    settled_ = chars_ = (--it)->second;
     position_ = position;
     return true;
   }
@@ -158,6 +157,7 @@ class Authors {
   std::vector<Char> chars_;
   std::map<int, std::vector<Char>> history_{{0, {}}};
   int position_ = 0;
+  std::vector<Char> settled_;  // the state at `position_`
   std::set<int> live_;
 };
 
