@@ -111,6 +111,21 @@ int AreaLines::Line(int area) {
   return shared ? -1 : block.blockNumber();
 }
 
+int AreaLines::AreaAtCaret() {
+  if (!editor_) return -1;
+  const QTextBlock block = editor_->textCursor().block();
+  // The one area with characters on the line, if that is its line.
+  int area = -1;
+  ForEachMark(document_, block.position(), block.position() + block.length() - 1,
+              [&](std::int64_t key, int, int) {
+                const int index = IndexOf(key);
+                if (index < 0 || index == area) return true;
+                area = area < 0 ? index : -1;
+                return area >= 0;
+              });
+  return area >= 0 && Line(area) == block.blockNumber() ? area : -1;
+}
+
 void AreaLines::Follow(int position, int removed, int added) {
   const int length = document_->characterCount();
   const bool expected = length == length_ + added - removed;
@@ -151,6 +166,11 @@ AreaLines::Area* AreaLines::Find(std::int64_t key) {
   const auto it = std::lower_bound(areas_.begin(), areas_.end(), key,
                                    [](const Area& area, std::int64_t k) { return area.key < k; });
   return it != areas_.end() && it->key == key ? &*it : nullptr;
+}
+
+int AreaLines::IndexOf(std::int64_t key) {
+  const Area* area = Find(key);
+  return area ? int(area - areas_.data()) : -1;
 }
 
 AreaLines::Stretch AreaLines::First(Area& area) {

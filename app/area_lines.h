@@ -44,6 +44,8 @@ class AreaLines {
 
   // The index of the area's line in the editor; -1 when it has none.
   int Line(int area);
+  // The area whose line holds the editor's caret; -1 when that line is no area's.
+  int AreaAtCaret();
   int AreaCount() const { return int(areas_.size()); }
 
  private:
@@ -67,6 +69,8 @@ class AreaLines {
   // Widens each area's place over its marked characters from `from` to `to`.
   void Take(int from, int to);
   Area* Find(std::int64_t key);
+  // The area's index; -1 for a key of no area.
+  int IndexOf(std::int64_t key);
   // The area's first stretch of marked characters, or an empty one; narrows its place.
   Stretch First(Area& area);
   // The area's marked characters on the line of `block` from the first to the last.

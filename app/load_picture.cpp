@@ -27,6 +27,7 @@ QString Editor_AskPictureFile() {
 void Editor_ClosePicture(EditorState& state) {
   // The areas go with the old control; a gesture still open would name one of them.
   state.endGesture();
+  gui::MarkCodeEditorLine(kCodeEditor, -1);
   ZonemapGadget_Free(kPictureControl);
   // Their lines stay in the code editor as the user's.
   if (state.lines) state.lines->Clear();

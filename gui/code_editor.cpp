@@ -5,15 +5,21 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextEdit>
 #include <QTextLayout>
 
 #include "gui/gui.h"
+#include "gui/registry.h"
 
 namespace gui {
 namespace detail {
 namespace {
+
+// The background of a marked line: a light yellow that selected text still shows on.
+const QColor kMarkedLine(255, 242, 168);
 
 // Whether Qt's editor would insert the key's text: what a key of the keyboard layout types,
 // Tab included, but no Ctrl shortcut (AltGr, which some systems report as Ctrl+Alt, types).
@@ -36,6 +42,29 @@ QString Composition(const QPlainTextEdit& editor) {
 }
 
 }  // namespace
+
+CodeEditor::CodeEditor(QWidget* parent) : QPlainTextEdit(parent) {
+  const auto changed = [this] { PushChange(this, kCodeEditorChanged); };
+  connect(this, &QPlainTextEdit::cursorPositionChanged, this, changed);
+  connect(this, &QPlainTextEdit::textChanged, this, changed);
+}
+
+void CodeEditor::MarkLine(int line) {
+  const QTextBlock block = line >= 0 ? document()->findBlockByNumber(line) : QTextBlock();
+  QList<QTextEdit::ExtraSelection> marks;
+  if (block.isValid()) {
+    QTextEdit::ExtraSelection mark;
+    mark.cursor = QTextCursor(block);
+    mark.format.setBackground(kMarkedLine);
+    mark.format.setProperty(QTextFormat::FullWidthSelection, true);
+    marks.append(mark);
+    // Without wrapping, the vertical scroll bar counts lines: the first one shown.
+    QScrollBar* bar = verticalScrollBar();
+    const int shown = std::max(1, viewport()->height() / fontMetrics().lineSpacing());
+    if (line < bar->value() || line >= bar->value() + shown) bar->setValue(line - shown / 2);
+  }
+  setExtraSelections(marks);
+}
 
 void CodeEditor::FinishComposition() {
   if (Composition(*this).isEmpty()) return;
@@ -110,6 +139,11 @@ void CodeEditor::insertFromMimeData(const QMimeData* source) {
 }
 
 }  // namespace detail
+
+void MarkCodeEditorLine(int number, int line) {
+  if (auto* code = dynamic_cast<detail::CodeEditor*>(CodeEditorWidget(number)))
+    code->MarkLine(line);
+}
 
 void FinishComposition(QPlainTextEdit* editor) {
   if (auto* code = dynamic_cast<detail::CodeEditor*>(editor)) code->FinishComposition();

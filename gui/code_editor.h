@@ -15,10 +15,13 @@ namespace gui::detail {
 // text, pastes, drops) is inserted here with the plain format instead.
 class CodeEditor : public QPlainTextEdit {
  public:
-  using QPlainTextEdit::QPlainTextEdit;
+  // Reports each move of the caret and each change of the text as one waiting control event.
+  explicit CodeEditor(QWidget* parent);
 
   // Ends an open input-method composition where it was begun, as the user's text.
   void FinishComposition();
+  // A background on line `line`, scrolled into view where it lies outside; -1 for none.
+  void MarkLine(int line);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

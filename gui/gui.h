@@ -34,6 +34,9 @@ inline constexpr int kControlEvent = 13100;
 inline constexpr int kLeftPress = 0;
 inline constexpr int kRightClick = 1;
 inline constexpr int kRightDoubleClick = 3;
+// Control event type of a code editor: its caret moved or its text changed. At most one waits
+// in the queue; it carries no mouse position.
+inline constexpr int kCodeEditorChanged = 1;
 
 struct Event {
   int kind = kNoEvent;
@@ -81,6 +84,9 @@ bool IsControl(int number);
 void FreeControl(int number);
 QWidget* ControlWidget(int number);
 QPlainTextEdit* CodeEditorWidget(int number);
+// Marks line `line` of a code editor with a background, on screen only (not part of the text
+// nor of its undo), and scrolls it into view when it lies outside; -1 takes the mark away.
+void MarkCodeEditorLine(int number, int line);
 // Code editors insert whatever the user types, composes, pastes or drops with the plain
 // character format, never with the format of the text beside it. This ends an input method's
 // composition that is open in `editor` where it was begun, as text the user typed there.
@@ -140,6 +146,12 @@ inline constexpr int kLoupeMargin = 4;
 // Shows `view` in place of the control's previous one, repainting only the old and the new
 // outline, label and loupe.
 void SetPictureDragView(int number, const DragView& view);
+
+// An outline of one area over a picture control's picture, on screen only, apart from the drag
+// view: drawn as the drag view's outline is, but blue where that one is black (dashed red as
+// that one where its area covers nothing). kNone takes it away. Repaints only the old and the
+// new outline.
+void SetPictureMark(int number, const Outline& outline);
 
 // The mouse cursor over a control.
 enum class Cursor { kArrow, kCross, kMove };

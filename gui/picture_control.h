@@ -21,6 +21,8 @@ class PictureControl : public QWidget {
 
   void SetDragView(const DragView& view);
   const DragView& dragView() const { return view_; }
+  void SetMark(const Outline& mark);
+  const Outline& mark() const { return mark_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -44,13 +46,15 @@ class PictureControl : public QWidget {
   QRegion Covered(const Outline& outline) const;
   // The picture over a checkerboard where it has transparency, within `area`.
   void DrawPicture(QPainter& painter, const QRect& area) const;
-  void DrawOutline(QPainter& painter) const;
+  // `dark` is the colour of the line on the outline; dashed red where its area covers nothing.
+  void DrawOutline(QPainter& painter, const Outline& outline, const QColor& dark) const;
   void DrawLoupe(QPainter& painter) const;
   void DrawLabel(QPainter& painter) const;
 
   QImage image_;
   DragView view_;
   Placement placed_;
+  Outline mark_;
 };
 
 }  // namespace gui::detail

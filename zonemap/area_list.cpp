@@ -83,6 +83,12 @@ int ZonemapGadget_DeleteArea(const ZonemapArea* area) {
   return 1;
 }
 
+ZonemapArea* ZonemapGadget_AreaByIndex(std::int32_t index) {
+  zonemap::AreaList& areas = zonemap::Areas();
+  if (index < 0 || std::size_t(index) >= areas.size()) return nullptr;
+  return &*std::next(areas.begin(), index);
+}
+
 void ZonemapGadget_ClearAreas() {
   zonemap::Areas().clear();
 }

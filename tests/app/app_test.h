@@ -15,6 +15,7 @@
 #include "app/control_numbers.h"
 #include "app/editor_state.h"
 #include "app/gestures.h"
+#include "gui/for_testing.h"
 #include "gui/gui.h"
 #include "imaging/store.h"
 #include "imaging/store_for_tests.h"
@@ -66,6 +67,16 @@ class EditorTest : public ::testing::Test {
   void DeleteAt(int x, int y) {
     Mode(editor::kDeleteOption);
     Drag(x, y, x, y);
+  }
+
+  // What the picture control paints of its picture: the outline that marks the caret's area
+  // taken away for the moment.
+  static QImage Painted() {
+    const gui::Outline mark = gui::PictureMarkForTesting(editor::kPictureControl);
+    gui::SetPictureMark(editor::kPictureControl, {});
+    const QImage painted = gui::ControlWidget(editor::kPictureControl)->grab().toImage();
+    gui::SetPictureMark(editor::kPictureControl, mark);
+    return painted;
   }
 
   QString Text() const { return drivers::CodeText(); }

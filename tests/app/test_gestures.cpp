@@ -562,7 +562,7 @@ TEST_F(Gestures, AnOptionChangedDuringTheDragShowsAtOnce) {
   Release(130, 140);
   EXPECT_EQ(Lines(), QStringList{"ZonemapGadget_AddArea(#AreaGadget,#AreaID,80,90,50,50)"});
   QCoreApplication::processEvents();
-  const QImage painted = gui::ControlWidget(kPictureControl)->grab().toImage();
+  const QImage painted = Painted();
   const imaging::Picture* shown = imaging::GetPicture(zonemap::Record(kPictureControl)->image);
   ASSERT_NE(shown, nullptr);
   ASSERT_EQ(painted.size(), QSize(shown->width, shown->height));
@@ -582,13 +582,12 @@ TEST_F(TransparentPicture, AnAreaShowsOverTheCheckerboard) {
   const QString path = dir_.filePath("clear.png");
   ASSERT_TRUE(image.save(path, "PNG"));
   drivers::ShowPicture(state_, path.toStdString());
-  QWidget* control = gui::ControlWidget(kPictureControl);
-  const QImage before = control->grab().toImage();
+  const QImage before = Painted();
   EXPECT_NE(before.pixel(0, 0), before.pixel(4, 0)) << "a checkerboard";
 
   Drag(0, 0, 8, 8);  // a box covering columns and rows 1 to 7
   QCoreApplication::processEvents();
-  const QImage after = control->grab().toImage();
+  const QImage after = Painted();
   for (int y = 0; y < 8; ++y) {
     for (int x = 0; x < 8; ++x) {
       const bool inside = x >= 1 && y >= 1;

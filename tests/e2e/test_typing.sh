@@ -2,7 +2,8 @@
 # A person edits the code text: with a German keyboard, an accent typed with a dead key at the
 # end of an area's line, a word dragged with the mouse from one line to another, a ";" typed
 # after a line, and a line deleted and brought back with Ctrl+Z. Each move afterwards rewrites
-# what the program wrote for its own area and keeps the person's text around it.
+# what the program wrote for its own area and keeps the person's text around it. The caret in
+# an area's line outlines that area on the picture.
 EDITOR_BIN=$1
 SEND_CLOSE=$2
 source "$(dirname "$0")/lib.sh"
@@ -82,6 +83,19 @@ ZonemapGadget_AddAreaZonemapGadget_AddArea(#AreaGadget,#AreaID,13,223,30,40)'
 text=$(read_code_editor)
 [ "$text" = "$expected" ] || fail "after the semicolon, the undo and the moves the code editor holds:
 $text"
+
+# The caret put into box 2's line: box 2 is outlined in blue on the picture, the others not.
+# The left side of each box, 30 pixels down: boxes 1, 2 and 3 stand at (12, 22), (13, 123)
+# and (13, 223).
+click_at 100 31
+sleep 0.5
+blue() { [[ $1 =~ ^([0-9]+),([0-9]+),([0-9]+)$ ]] && ((BASH_REMATCH[1] < 60 && BASH_REMATCH[3] > 180)); }
+colour=$(pixel_at 313 163)
+blue "$colour" || fail "box 2, whose line holds the caret, is not outlined: $colour"
+for point in "312 62" "313 263"; do
+  colour=$(pixel_at $point)
+  blue "$colour" && fail "another box is outlined too, at client $point: $colour"
+done
 
 close_editor
 echo "1 passed, 0 failed"

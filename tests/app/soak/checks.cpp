@@ -166,8 +166,12 @@ void Soak::CheckPicture() {
 
 // What the control paints, through Qt, against the expected pixels.
 void Soak::CheckPainted(const std::vector<std::uint32_t>& expected) {
-  QWidget* control = gui::ControlWidget(kPictureControl);
-  const QImage painted = control->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  // The picture as painted, without the outline that marks the caret's area.
+  const gui::Outline mark = gui::PictureMarkForTesting(kPictureControl);
+  gui::SetPictureMark(kPictureControl, {});
+  const QImage painted =
+      gui::ControlWidget(kPictureControl)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  gui::SetPictureMark(kPictureControl, mark);
   if (painted.size() != QSize(model_.shown->width, model_.shown->height))
     return Violation("the control paints a picture of another size");
   ++stats_.paintChecks;
