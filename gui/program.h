@@ -1,7 +1,7 @@
 #pragma once
 // What a program needs of the GUI layer to show picture controls in a window of its own: the
 // application object, a top-level window, the event records and the wait for the next one,
-// and the end. gui.h, which includes this header, is the rest of the layer, for the editor.
+// and the end. The rest of the layer is the editor's own.
 //
 // Everything runs on the one GUI thread. Numbers are chosen by the caller, or picked by the
 // layer when the caller passes kPickNumber; picked numbers never collide with chosen ones.

@@ -1,7 +1,8 @@
 #pragma once
 // The area-map picture control: a picture shown in a window, a list of box and circle areas
 // over it, a pass that tints every pixel inside an area, and a hit test. This header is all
-// that a program (the editor among them) may use of it; zonemap/internal/ is the control's own.
+// that a program (the editor among them) may use of it, with pasted_lines.h for the lines
+// pasted from the editor; zonemap/internal/ is the control's own.
 
 #include <cstdint>
 #include <string>
