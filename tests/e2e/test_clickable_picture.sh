@@ -53,7 +53,11 @@ $(cat "$log")"
 EDITOR_PID=$!
 WINDOW=$(wait_window "Clickable picture")
 read -r CLIENT_X CLIENT_Y _ < <(client_geometry "$WINDOW")
-sleep 0.5
+# Shown once the first box's inside is drawn brightened.
+for _ in $(seq 50); do
+  [ "$(pixel_at 30 40)" = "140,150,160" ] && break
+  sleep 0.1
+done
 
 # The picture is at the window's top left, brightened by 40 strictly inside each box.
 for point in "11 21 140,150,160" "59 69 140,150,160" "250 200 140,150,160" \
