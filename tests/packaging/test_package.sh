@@ -158,11 +158,6 @@ grep -Eq '^[^<]+ <[^@ ]+@[^> ]+>$' <<<"$(field Maintainer)" || fail "Maintainer:
 version=$(field Version)
 [[ $version =~ ^[0-9]+(\.[0-9]+)+$ ]] || fail "Version: $version"
 
-run "$TMP/lintian.log" lintian --fail-on error --tag-display-limit 0 "$DEB" || fail "lintian errors"
-# The tags about manual pages are warnings, which --fail-on error lets through.
-! grep -E '(no-manual-page|manpage-|groff-message)' "$TMP/lintian.log" >&2 ||
-  fail "lintian on the manual page"
-
 # The development package: what a program needs to build against the static library.
 DEV_DEB=$(echo "$TMP"/out/libzonemap-control-dev_*.deb)
 [ -f "$DEV_DEB" ] || { fail "no development package in $TMP/out"; exit 1; }
@@ -179,8 +174,13 @@ for pkg in qt6-base-dev libjpeg-dev libpng-dev libtiff-dev libopenjp2-7-dev zlib
   grep -q ", $pkg[ ,]" <<<"$depends" || fail "dev Depends lacks $pkg: $depends"
 done
 ! grep -q ', zonemap-editor[ ,]' <<<"$depends" || fail "dev Depends names the editor: $depends"
-run "$TMP/lintian-dev.log" lintian --fail-on error --tag-display-limit 0 "$DEV_DEB" ||
-  fail "lintian errors in $(basename "$DEV_DEB")"
+
+# Both packages in one lintian run, which takes seconds to start.
+run "$TMP/lintian.log" lintian --fail-on error --tag-display-limit 0 "$DEB" "$DEV_DEB" ||
+  fail "lintian errors"
+# The tags about manual pages are warnings, which --fail-on error lets through.
+! grep -E '(no-manual-page|manpage-|groff-message)' "$TMP/lintian.log" >&2 ||
+  fail "lintian on the manual page"
 
 ROOT=$TMP/root
 dpkg-deb -x "$DEB" "$ROOT"
