@@ -1,8 +1,9 @@
-// The area list and the calls that add, move, delete and clear areas.
+// The area list and the calls that add, read, move, delete and clear areas.
 #include "zonemap/internal/area_list.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "zonemap/internal/control.h"
 
@@ -83,8 +84,8 @@ int ZonemapGadget_DeleteArea(const ZonemapArea* area) {
   return 1;
 }
 
-ZonemapArea* ZonemapGadget_AreaByIndex(std::int32_t index) {
-  zonemap::AreaList& areas = zonemap::Areas();
+const ZonemapArea* ZonemapGadget_AreaByIndex(std::int32_t index) {
+  const zonemap::AreaList& areas = zonemap::Areas();
   if (index < 0 || std::size_t(index) >= areas.size()) return nullptr;
   return &*std::next(areas.begin(), index);
 }
