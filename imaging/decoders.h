@@ -83,7 +83,8 @@ struct Decoder {
 
 // Every decoder, in the order the loader tries them: the built-in ones, then the others in the
 // order they were enabled, which EnableAllDecoders makes this one. The first that recognises a
-// file decodes it.
+// file decodes it. TGA stays last: it has no signature and claims every file whose byte 2 is 2
+// or 10 ("P6\n" is one), so a decoder after it would never see such files of its own.
 inline constexpr Decoder kDecoders[] = {
     {DecodeBmp, true},        // "BM": every such file, so no later decoder sees one
     {DecodeIcon, true},       // icons and cursors (a cursor's byte 2 would pass for TGA)
@@ -91,7 +92,7 @@ inline constexpr Decoder kDecoders[] = {
     {DecodeJpeg2000, false},  // FF 4F FF 51
     {DecodePng, false},       // the signature and a header libpng reads
     {DecodeTiff, false},      // what libtiff opens, but compression 6 or 32946
-    {DecodeTga, false},       // byte 2 is 2 or 10
+    {DecodeTga, false},       // byte 2 is 2 or 10: last, see above
 };
 
 }  // namespace imaging
