@@ -58,12 +58,16 @@ inline DecodeResult OutOfMemory() {
 inline DecodeResult Decoded(Picture picture) {
   return {std::move(picture), Refusal::kNone};
 }
+// Why there can be no width x height picture (CheckedSize): damaged where a side is below 1,
+// over the limit where it holds more than kMaxPixels; kNone where it can be.
+inline Refusal SizeRefusal(std::int64_t width, std::int64_t height) {
+  if (width < 1 || height < 1) return Refusal::kDamaged;
+  return CheckedSize(width, height) ? Refusal::kNone : Refusal::kOverLimit;
+}
 // Why AllocatePicture gave no picture of width x height.
 inline DecodeResult NotAllocated(std::int64_t width, std::int64_t height) {
-  if (width < 1 || height < 1) return Damaged();
-  const bool over = width > std::int64_t(kMaxPixels) || height > std::int64_t(kMaxPixels) ||
-                    std::uint64_t(width) * std::uint64_t(height) > kMaxPixels;
-  return over ? OverLimit() : OutOfMemory();
+  const Refusal size = SizeRefusal(width, height);
+  return size == Refusal::kNone ? OutOfMemory() : Refused(size);
 }
 
 DecodeResult DecodeBmp(const Input& file);       // Qt's BMP reader, files that begin with "BM"
