@@ -268,16 +268,23 @@ TEST_F(Sniff, EveryFixtureIsTakenByItsOwnDecoder) {
       {"tga", imaging::DecodeTga}};
   // Fixtures that no decoder recognises: not the format, or a part of it the editor refuses to
   // recognise (JP2 containers, old-style JPEG and old Deflate TIFF, colour-mapped and grey TGA).
-  const std::set<std::string> none = {
-      "jpeg/garbage.jpg",           "jpeg/zero_width.jpg",
-      "jpeg/truncated_header.jpg",  "jpeg2000/container.jp2",
-      "png/bad_zero_width.png",     "png/bad_garbage_after_signature.png",
-      "png/bad_palette_missing.png", "png/bad_bad_depth.png",
-      "png/bad_truncated_header.png", "tiff/bad_zero_width.tif",
-      "tiff/bad_truncated.tif",     "tiff/bad_garbage_after_signature.tif",
-      "tiff/ojpeg.tif",             "tiff/old_deflate.tif",
-      "tga/type3_grey.tga",         "tga/bad_short_header.tga",
-      "tga/type1_colour_mapped.tga"};
+  const std::set<std::string> none = {"jpeg/garbage.jpg",
+                                      "jpeg/zero_width.jpg",
+                                      "jpeg/truncated_header.jpg",
+                                      "jpeg2000/container.jp2",
+                                      "png/bad_zero_width.png",
+                                      "png/bad_garbage_after_signature.png",
+                                      "png/bad_palette_missing.png",
+                                      "png/bad_bad_depth.png",
+                                      "png/bad_truncated_header.png",
+                                      "tiff/bad_zero_width.tif",
+                                      "tiff/bad_truncated.tif",
+                                      "tiff/bad_garbage_after_signature.tif",
+                                      "tiff/ojpeg.tif",
+                                      "tiff/old_deflate.tif",
+                                      "tga/type3_grey.tga",
+                                      "tga/bad_short_header.tga",
+                                      "tga/type1_colour_mapped.tga"};
   const std::set<std::string> notPictures = {".rgb", ".rgba", ".sh", ".py"};
   int files = 0;
   for (const auto& [folder, own] : folders) {
