@@ -7,6 +7,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "app/for_testing.h"
 #include "gui/gui.h"
 
 namespace editor {
@@ -121,7 +122,7 @@ void CodeEditor_RemoveLine(QPlainTextEdit* editor, int index) {
   Edit(editor, from, to, QString(), {});
 }
 
-int CodeEditor_LineCount(QPlainTextEdit* editor) {
+int CodeEditor_LineCountForTesting(QPlainTextEdit* editor) {
   QTextDocument* document = editor->document();
   return document->isEmpty() ? 0 : document->blockCount();
 }

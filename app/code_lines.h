@@ -36,7 +36,5 @@ void CodeEditor_AppendLine(QPlainTextEdit* editor, const QString& line,
 void CodeEditor_ReplaceLine(QPlainTextEdit* editor, int index, const QString& line,
                             const QTextCharFormat& format = {}, int from = 0, int to = INT_MAX);
 void CodeEditor_RemoveLine(QPlainTextEdit* editor, int index);
-// The number of lines the editor holds; 0 when it is empty.
-int CodeEditor_LineCount(QPlainTextEdit* editor);
 
 }  // namespace editor

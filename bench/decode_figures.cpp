@@ -8,9 +8,9 @@
 #include "bench/figures.h"
 #include "bench/jpeg_error.h"
 #include "bench/processes.h"
+#include "imaging/for_testing.h"
 #include "imaging/loader.h"
 #include "imaging/picture_memory.h"
-#include "imaging/picture_memory_for_tests.h"
 
 namespace bench {
 namespace {

@@ -20,6 +20,7 @@
 #include "bench/processes.h"
 #include "gui/gui.h"
 #include "imaging/file_identity.h"
+#include "imaging/for_testing.h"
 
 namespace bench {
 namespace {
@@ -220,7 +221,7 @@ void ChangingFile(OffscreenEditor& editor, TestPictures& pictures, Report& repor
   bool kept = true;
   for (int round = 0; round < 3; ++round) {
     for (const Change change : {kLongAgo, kJustNow, kAppended}) {
-      imaging::SetWallClockForTests(change == kLongAgo ? DayLater : nullptr);
+      imaging::SetWallClockForTesting(change == kLongAgo ? DayLater : nullptr);
       const pid_t appender = change == kAppended ? StartAppending(path) : -1;
       for (int rep = 0; rep < 4; ++rep) {
         if (change != kAppended && !Rewrite(path, bytes)) return report.Fail("could not rewrite");
@@ -231,7 +232,7 @@ void ChangingFile(OffscreenEditor& editor, TestPictures& pictures, Report& repor
       if (appender > 0) Kill(appender);
     }
   }
-  imaging::SetWallClockForTests(nullptr);
+  imaging::SetWallClockForTesting(nullptr);
   for (const Change change : {kLongAgo, kJustNow, kAppended})
     Detail(std::string(names[change]) + ": create " + Summary(samples[change]));
   Rewrite(path, bytes);

@@ -8,6 +8,7 @@
 #include "app/control_numbers.h"
 #include "gui/gui.h"
 #include "tests/drivers/editor_driver.h"
+#include "zonemap/for_testing.h"
 #include "zonemap/internal/area_list.h"
 #include "zonemap/internal/control.h"
 

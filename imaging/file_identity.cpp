@@ -1,5 +1,7 @@
 #include "imaging/file_identity.h"
 
+#include "imaging/for_testing.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -132,7 +134,7 @@ std::optional<FileIdentity> Identify(const char* path) {
   return IdentityOf(st);
 }
 
-void SetWallClockForTests(WallClock clock) {
+void SetWallClockForTesting(WallClock clock) {
   wall_clock = clock;
 }
 

@@ -74,10 +74,8 @@ struct FileVersion {
 // from attributes it cached before another machine rewrote it. Nothing when there is none.
 std::optional<FileIdentity> Identify(const char* path);
 
-// The wall clock that tells how long ago a file changed; tests move it instead of waiting.
+// The wall clock that tells how long ago a file changed (tests move it: for_testing.h).
 using WallClock = timespec (*)();
-// Null puts the system's clock back.
-void SetWallClockForTests(WallClock clock);
 
 // The most readings of what the decoders read that one load or one look at a file costs.
 inline constexpr int kMaxReadings = 3;

@@ -1,5 +1,7 @@
 #include "imaging/loader.h"
 
+#include "imaging/for_testing.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -20,11 +22,11 @@ void EnableDecoder(Decode decode) {
   }
 }
 
-void DisableAllDecoders() {
+void DisableAllDecodersForTesting() {
   Enabled().clear();
 }
 
-std::vector<Decode> EnabledDecoders() {
+std::vector<Decode> EnabledDecodersForTesting() {
   return Enabled();
 }
 

@@ -11,13 +11,9 @@
 namespace imaging {
 
 // Enables a decoder of kDecoders that is not built in; the enabling order is the trying order.
-// Enabling one twice changes nothing.
+// Enabling one twice changes nothing. EnableAllDecoders (program.h) enables those of kDecoders
+// that are not built in, in its order, as the editor does at start-up.
 void EnableDecoder(Decode decode);
-// Forgets every enabled decoder (for tests). EnableAllDecoders (program.h) enables those of
-// kDecoders that are not built in, in its order, as the editor does at start-up.
-void DisableAllDecoders();
-// The enabled decoders in their trying order.
-std::vector<Decode> EnabledDecoders();
 
 // Decodes a file with the first decoder that recognises it: the built-in ones, then the enabled
 // ones in order. Its refusal when it gives no picture; not recognised when none recognises it.

@@ -1,6 +1,6 @@
 #include "imaging/picture_memory.h"
 
-#include "imaging/picture_memory_for_tests.h"
+#include "imaging/for_testing.h"
 
 #include <sys/mman.h>
 

@@ -1,8 +1,8 @@
 #include "imaging/store.h"
-#include "imaging/store_for_tests.h"
 
 #include <map>
 
+#include "imaging/for_testing.h"
 #include "imaging/loader.h"
 #include "imaging/scale.h"
 

@@ -6,6 +6,7 @@
 
 #include "gui/gui.h"
 #include "imaging/picture_view.h"
+#include "zonemap/for_testing.h"
 #include "zonemap/internal/area_list.h"
 
 namespace zonemap {

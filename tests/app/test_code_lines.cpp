@@ -7,11 +7,12 @@
 
 #include "app/code_lines.h"
 #include "app/control_numbers.h"
+#include "app/for_testing.h"
 
 namespace {
 
 using editor::CodeEditor_AppendLine;
-using editor::CodeEditor_LineCount;
+using editor::CodeEditor_LineCountForTesting;
 using editor::CodeEditor_RemoveLine;
 using editor::CodeEditor_ReplaceLine;
 
@@ -114,7 +115,7 @@ TEST_F(CodeEditor, AUserLineBreakAtTheEndLeavesAnEmptyLine) {
   SetUserText("a\n");
   CodeEditor_AppendLine(&editor_, "b");
   EXPECT_EQ(Text(), "a\n\nb");
-  EXPECT_EQ(CodeEditor_LineCount(&editor_), 3);
+  EXPECT_EQ(CodeEditor_LineCountForTesting(&editor_), 3);
 }
 
 struct LineOpCase {
@@ -209,16 +210,16 @@ TEST_F(CodeEditor, ALineStaysOneLineWhateverItHolds) {
     CodeEditor_AppendLine(&editor_, "c");
     CodeEditor_ReplaceLine(&editor_, 1, QString("d") + QChar(c) + QChar(c));
     EXPECT_EQ(Text(), "a\uFFFDb\nd\uFFFD\uFFFD");
-    EXPECT_EQ(CodeEditor_LineCount(&editor_), 2);
+    EXPECT_EQ(CodeEditor_LineCountForTesting(&editor_), 2);
   }
 }
 
 TEST_F(CodeEditor, LineCount) {
-  EXPECT_EQ(CodeEditor_LineCount(&editor_), 0);
+  EXPECT_EQ(CodeEditor_LineCountForTesting(&editor_), 0);
   SetUserText("a");
-  EXPECT_EQ(CodeEditor_LineCount(&editor_), 1);
+  EXPECT_EQ(CodeEditor_LineCountForTesting(&editor_), 1);
   SetUserText("a\nb");
-  EXPECT_EQ(CodeEditor_LineCount(&editor_), 2);
+  EXPECT_EQ(CodeEditor_LineCountForTesting(&editor_), 2);
 }
 
 }  // namespace

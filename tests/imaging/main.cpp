@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "imaging/for_testing.h"
 #include "imaging/loader.h"
 #include "tests/imaging/fixtures.h"
 
@@ -19,7 +20,7 @@ class DecoderOrderCheck : public ::testing::EmptyTestEventListener {
     for (const imaging::Decoder& decoder : imaging::kDecoders) {
       if (!decoder.builtIn) editor.push_back(decoder.decode);
     }
-    const std::vector<imaging::Decode> enabled = imaging::EnabledDecoders();
+    const std::vector<imaging::Decode> enabled = imaging::EnabledDecodersForTesting();
     if (!enabled.empty() && enabled != editor) {
       ADD_FAILURE() << test.test_suite_name() << "." << test.name()
                     << " leaves the decoders enabled in another order than the editor's";

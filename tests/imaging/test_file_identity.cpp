@@ -18,6 +18,7 @@
 #include <string>
 
 #include "imaging/file_identity.h"
+#include "imaging/for_testing.h"
 #include "imaging/loader.h"
 #include "tests/file_faults.h"
 #include "tests/imaging/fixtures.h"
@@ -306,10 +307,10 @@ class VersionsRead : public testing::TestWithParam<ReadCase> {
  protected:
   void SetUp() override {
     imaging::EnableAllDecoders();
-    imaging::SetWallClockForTests(FakeNow);
+    imaging::SetWallClockForTesting(FakeNow);
   }
   void TearDown() override {
-    imaging::SetWallClockForTests(nullptr);
+    imaging::SetWallClockForTesting(nullptr);
     file_faults::Clear();
     std::remove(path_.c_str());
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "imaging/decoders.h"
+#include "imaging/for_testing.h"
 #include "imaging/loader.h"
 #include "tests/imaging/fixtures.h"
 #include "tests/limited_child.h"
@@ -36,14 +37,14 @@ std::vector<std::uint8_t> TinyTga() {
 class Sniff : public ::testing::Test {
  protected:
   void TearDown() override {
-    imaging::DisableAllDecoders();
+    imaging::DisableAllDecodersForTesting();
     imaging::EnableAllDecoders();
   }
 };
 
 TEST_F(Sniff, DecodersMustBeEnabledToBeTried) {
   const std::vector<std::uint8_t> tga = TinyTga();
-  imaging::DisableAllDecoders();
+  imaging::DisableAllDecodersForTesting();
   EXPECT_EQ(imaging::DecodePicture(tga).refusal, Refusal::kNotRecognised);
   imaging::EnableDecoder(imaging::DecodeTga);
   std::optional<imaging::Picture> picture = imaging::DecodePicture(tga).picture;
@@ -52,14 +53,14 @@ TEST_F(Sniff, DecodersMustBeEnabledToBeTried) {
   EXPECT_EQ(picture->row(0)[1], 0xFFFF0000u);
   // Enabling the rest appends them in the editor's order; the first enabled stays first.
   imaging::EnableAllDecoders();
-  EXPECT_EQ(imaging::EnabledDecoders(),
+  EXPECT_EQ(imaging::EnabledDecodersForTesting(),
             (std::vector<imaging::Decode>{imaging::DecodeTga, imaging::DecodeJpeg,
                                           imaging::DecodeJpeg2000, imaging::DecodePng,
                                           imaging::DecodeTiff}));
 }
 
 TEST_F(Sniff, BmpAndIconNeedNoEnabling) {
-  imaging::DisableAllDecoders();
+  imaging::DisableAllDecodersForTesting();
   EXPECT_TRUE(imaging::ReadPicture(fixtures::Path("bmp/rgb24.bmp").c_str()).picture);
   EXPECT_TRUE(imaging::ReadPicture(fixtures::Path("ico/sizes.ico").c_str()).picture);
 }
@@ -198,7 +199,7 @@ TEST_P(LargeFiles, CostOnlyTheirFirstBytes) {
   limited_child::ExpectEndedWell(limited_child::RunLimited(64 * limited_child::kMiB, [&] {
     imaging::EnableAllDecoders();
     // Changed long ago: a picture is not checked by hashing the whole file again.
-    imaging::SetWallClockForTests(Tomorrow);
+    imaging::SetWallClockForTesting(Tomorrow);
     const std::optional<std::uint64_t> before = BytesRead();
     const imaging::DecodeResult result = imaging::ReadPicture(path_.c_str());
     const std::optional<imaging::Picture>& picture = result.picture;
@@ -259,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
 // none: never by another decoder's accident (a decoder placed after TGA would never see a file
 // whose byte 2 is 2 or 10, and TGA would refuse it for its own reasons).
 TEST_F(Sniff, EveryFixtureIsTakenByItsOwnDecoder) {
-  imaging::DisableAllDecoders();
+  imaging::DisableAllDecodersForTesting();
   imaging::EnableAllDecoders();
   const std::pair<std::string, imaging::Decode> folders[] = {
       {"bmp", imaging::DecodeBmp},   {"ico", imaging::DecodeIcon},

@@ -11,8 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "imaging/for_testing.h"
 #include "imaging/picture.h"
-#include "imaging/picture_memory_for_tests.h"
 
 namespace {
 

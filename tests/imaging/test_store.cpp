@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "imaging/decoders.h"
+#include "imaging/for_testing.h"
 #include "imaging/store.h"
-#include "imaging/store_for_tests.h"
 #include "tests/imaging/fixtures.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <QWidget>
 
 #include "gui/gui.h"
-#include "imaging/store_for_tests.h"
+#include "imaging/for_testing.h"
 #include "tests/zonemap/zonemap_test.h"
 #include "zonemap/internal/tint.h"
 

@@ -17,10 +17,11 @@
 #include <functional>
 #include <random>
 
+#include "imaging/for_testing.h"
 #include "imaging/loader.h"
-#include "imaging/store_for_tests.h"
 #include "tests/limited_child.h"
 #include "tests/zonemap/zonemap_test.h"
+#include "zonemap/for_testing.h"
 
 namespace {
 

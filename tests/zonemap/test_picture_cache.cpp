@@ -16,10 +16,11 @@
 
 #include "gui/gui.h"
 #include "imaging/file_identity.h"
+#include "imaging/for_testing.h"
 #include "imaging/loader.h"
-#include "imaging/store_for_tests.h"
 #include "tests/file_faults.h"
 #include "tests/zonemap/zonemap_test.h"
+#include "zonemap/for_testing.h"
 #include "zonemap/internal/tint.h"
 
 namespace {
@@ -374,10 +375,10 @@ class FileChecks : public PictureReuse {
  protected:
   void SetUp() override {
     PictureReuse::SetUp();
-    imaging::SetWallClockForTests(FakeNow);
+    imaging::SetWallClockForTesting(FakeNow);
   }
   void TearDown() override {
-    imaging::SetWallClockForTests(nullptr);
+    imaging::SetWallClockForTesting(nullptr);
     file_faults::Clear();
     PictureReuse::TearDown();
   }

@@ -28,13 +28,9 @@ ZonemapControl* Record(int gadget);
 // Controls created and not yet freed: the records kept.
 std::int32_t LiveControls();
 
-// Reuse of decoded pictures, on by default: a reset keeps the untinted picture in memory
-// while its file is the version it was decoded from (imaging::MatchFileVersion), and
-// restores only what highlight passes tinted, and a highlight pass repaints only what it
-// changed. Off, every reset decodes the file again and every highlight pass repaints the
-// whole picture. What the control shows is the same either way. Only the tests and the
-// benchmark turn it off, to compare.
-void SetPictureReuseForTesting(bool on);
+// Whether decoded pictures are reused (zonemap/for_testing.h turns it off to compare): a reset
+// then keeps the untinted picture while its file is the version decoded
+// (imaging::MatchFileVersion).
 bool PictureReuse();
 
 // Looks at the control's file, once a gesture, when reuse is on and the untinted pixels of the

@@ -1,3 +1,4 @@
+#include "app/for_testing.h"
 #include "gui/for_testing.h"
 #include "tests/app/soak/soak.h"
 
@@ -42,7 +43,7 @@ void Soak::CheckState() {
     return Violation("the area ID field does not hold the text set into it");
   // Lines on screen are the text's lines: no break inside a line.
   const QString plain = code_->toPlainText();
-  if (CodeEditor_LineCount(code_) != (plain.isEmpty() ? 0 : int(plain.count(u'\n')) + 1))
+  if (CodeEditor_LineCountForTesting(code_) != (plain.isEmpty() ? 0 : int(plain.count(u'\n')) + 1))
     return Violation("the code editor holds a line break that is no line of its text");
   if (!model_.dragging && gui::PictureDragViewForTesting(kPictureControl).outline != gui::Outline{})
     return Violation("an outline is shown without a gesture");
@@ -61,7 +62,7 @@ void Soak::CheckState() {
       return Violation("area " + std::to_string(k) + " is not paired with line " +
                        std::to_string(model_.prefixLines + k));
   }
-  const int lines = CodeEditor_LineCount(code_);
+  const int lines = CodeEditor_LineCountForTesting(code_);
   if (lines != model_.prefixLines + int(model_.areas.size()))
     return Violation("the editor holds " + std::to_string(lines) + " lines for " +
                      std::to_string(model_.prefixLines) + " earlier lines and " +
