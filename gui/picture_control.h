@@ -44,6 +44,10 @@ class PictureControl : public QWidget {
   QRegion Covered(const Outline& outline) const;
   // The picture over a checkerboard where it has transparency, within `area`.
   void DrawPicture(QPainter& painter, const QRect& area) const;
+  // The same at a scale factor other than 1: each device pixel of the window shows the
+  // picture pixel that a position there reads (device_pixels.h), not what the painter's own
+  // scaling would put there.
+  void DrawScaled(QPainter& painter, const QRect& area, double scale) const;
   void DrawOutline(QPainter& painter) const;
   void DrawLoupe(QPainter& painter) const;
   void DrawLabel(QPainter& painter) const;

@@ -23,7 +23,7 @@ EDITOR_PID=
 # Where the main window's client area lies on the screen (set by start_editor).
 CLIENT_X=0
 CLIENT_Y=0
-CLIENT_SCALE=1  # screen pixels per client pixel, as QT_SCALE_FACTOR makes them
+CLIENT_SCALE=1  # screen pixels per client pixel, as QT_SCALE_FACTOR makes them (1.25 too)
 
 cleanup() {
   [ -n "$EDITOR_PID" ] && kill "$EDITOR_PID" 2>/dev/null || true
@@ -329,11 +329,12 @@ person() {
   DISPLAY=$SCREEN_DISPLAY xdotool "$@"
 }
 
-# The screen pixel of client pixel (X, Y) of the main window; under a scale factor of 2 the one
-# on its right and bottom half.
+# The screen pixel of client pixel (X, Y) of the main window: the one under the client pixel's
+# centre, under a scale factor of 2 the one on its right and bottom half.
 screen_point() {
-  echo $((CLIENT_X + CLIENT_SCALE * $1 + CLIENT_SCALE / 2)) \
-    $((CLIENT_Y + CLIENT_SCALE * $2 + CLIENT_SCALE / 2))
+  awk -v x="$1" -v y="$2" -v s="$CLIENT_SCALE" -v cx="$CLIENT_X" -v cy="$CLIENT_Y" '
+    function floor(v) { return v < int(v) ? int(v) - 1 : int(v) }
+    BEGIN { print cx + floor((x + 0.5) * s), cy + floor((y + 0.5) * s) }'
 }
 
 # Mouse actions at client coordinates of the main window.
