@@ -84,6 +84,12 @@ QPlainTextEdit* CodeEditorWidget(int number);
 // The native window handle of a control; 0 when there is none.
 std::uintptr_t ControlHandle(int number);
 
+// What assistive technology (a screen reader, a magnifier that follows the focus) says a
+// control is: its name and a description of what it shows; empty texts leave Qt's own.
+void SetControlAccessibleText(int number, const QString& name, const QString& description = {});
+// Makes a label the one that names `control` to assistive technology (Qt's buddy label).
+void SetLabelBuddy(int label, int control);
+
 // Option buttons: 1 checked, 0 not. Checking one unchecks the rest of its group.
 int ControlState(int number);
 void SetControlState(int number, int state);

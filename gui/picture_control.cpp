@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -68,7 +69,21 @@ const QBrush& Dashes() {
   return brush;
 }
 
+// Assistive technology sees the picture control as an image, with the name and description
+// its owner gives it.
+QAccessibleInterface* PictureAccessible(const QString& /*className*/, QObject* object) {
+  auto* control = dynamic_cast<PictureControl*>(object);
+  return control ? new QAccessibleWidget(control, QAccessible::Graphic) : nullptr;
+}
+
 }  // namespace
+
+void InstallPictureAccessibility() {
+  static bool installed = false;
+  if (installed) return;
+  QAccessible::installFactory(PictureAccessible);
+  installed = true;
+}
 
 PictureControl::PictureControl(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::NoFocus);

@@ -10,6 +10,9 @@
 
 namespace gui::detail {
 
+// Makes assistive technology see picture controls as images; once, before the first.
+void InstallPictureAccessibility();
+
 class PictureControl : public QWidget {
  public:
   explicit PictureControl(QWidget* parent);
