@@ -46,11 +46,13 @@ struct Event {
 };
 
 // Creates the application object once; later calls do nothing. It runs on the platform that
-// PlatformChoice gives for the user's QT_QPA_PLATFORM and DISPLAY.
-void Init(int& argc, char** argv);
+// PlatformChoice gives for the user's QT_QPA_PLATFORM, the X server that DISPLAY names and the
+// Wayland compositor of WAYLAND_DISPLAY. False, having created nothing, when the user named no
+// platform and neither an X server nor a Wayland compositor answers: no window can open.
+bool Init(int& argc, char** argv);
 // The Qt platforms to try, in order: the user's choice when there is one, else X11 where an X
-// display is named and, where no X server can be reached, Wayland.
-QByteArray PlatformChoice(const QByteArray& userChoice, bool xDisplay);
+// server answers and, where none does, Wayland where a compositor does; empty when neither.
+QByteArray PlatformChoice(const QByteArray& userChoice, bool xServer, bool waylandDisplay);
 // Releases every control and window that is left.
 void Shutdown();
 // Shutdown, and then the application object itself, so that nothing of the toolkit outlives

@@ -87,6 +87,18 @@ start_xvfb() {
   SCREEN_DISPLAY=$DISPLAY
 }
 
+# An X display name that no server answers at: a number with no socket.
+unused_display() {
+  local number
+  for number in $(seq 700 799); do
+    [ -e "/tmp/.X11-unix/X$number" ] || {
+      echo ":$number"
+      return
+    }
+  done
+  fail "no unused display number"
+}
+
 # Starts Weston with Xwayland and its stock settings, and exports DISPLAY for its X server,
 # which Weston starts at the first X client; its window manager frames and places X windows
 # itself, away from the screen's corner. Weston runs as a window of an Xvfb display, which
