@@ -2,10 +2,12 @@
 // The values the editor keeps for the whole run.
 
 #include <cstdint>
+#include <memory>
 
 #include <QPoint>
 #include <QString>
 
+#include "app/area_lines.h"
 #include "zonemap/zonemap.h"
 
 namespace editor {
@@ -17,6 +19,8 @@ struct EditorState {
   QPoint press;  // where the open gesture began, in picture coordinates
   ZonemapArea* selected = nullptr;
   std::int32_t selectedIndex = -1;
+  // Which line of the code editor is which area's; made with the main window.
+  std::unique_ptr<AreaLines> lines;
 
   // Ends any open gesture, forgetting the selected area.
   void endGesture() {

@@ -61,6 +61,24 @@ void ShowDrag(const EditorState& state, QPoint cursor, GestureOptions options) {
   gui::SetPictureDragView(kPictureControl, view);
 }
 
+// The area whose line holds the code editor's caret, outlined on the picture; none while a
+// gesture is held, whose drag view shows instead.
+void ShowCaretArea(EditorState& state) {
+  gui::Outline outline;
+  const int area = !state.dragging && state.lines ? state.lines->AreaAtCaret() : -1;
+  if (const ZonemapArea* a = area >= 0 ? ZonemapGadget_AreaByIndex(area) : nullptr) {
+    outline = AreaOutline(*a);
+    outline.coversNothing = !ZonemapGadget_AreaCoversPicture(kPictureControl, *a);
+  }
+  gui::SetPictureMark(kPictureControl, outline);
+}
+
+// The line of the area a held move or delete gesture acts on, marked in the code editor.
+void MarkSelectedLine(EditorState& state) {
+  const bool held = state.dragging && state.selected && state.lines;
+  gui::MarkCodeEditorLine(kCodeEditor, held ? state.lines->Line(state.selectedIndex) : -1);
+}
+
 void HandlePress(EditorState& state, QPoint cursor, GestureOptions options) {
   state.press = PictureCoordinates(cursor);
   state.selected = nullptr;
@@ -72,17 +90,13 @@ void HandlePress(EditorState& state, QPoint cursor, GestureOptions options) {
     state.selectedIndex = hit.index;
   }
   state.dragging = true;
+  ShowCaretArea(state);
+  MarkSelectedLine(state);
   ShowDrag(state, cursor, options);
 }
 
-// The pairing of the code editor's lines with the areas, attached with the main window.
-AreaLines* Lines() {
-  return AreaLines::Of(gui::CodeEditorWidget(kCodeEditor));
-}
-
 void Create(EditorState& state, const ZonemapArea& area) {
-  if (AreaLines* lines = Lines())
-    lines->Append(CodeLine_Build(state.gadgetName, state.areaIdText, area));
+  if (state.lines) state.lines->Append(CodeLine_Build(state.gadgetName, state.areaIdText, area));
   ZonemapGadget_AddArea(kPictureControl, kAreaId, area.x, area.y, area.width, area.height,
                         area.type, area.radius);
 }
@@ -91,15 +105,16 @@ void Create(EditorState& state, const ZonemapArea& area) {
 void Move(EditorState& state, const ZonemapArea& moved) {
   if (!state.selected) return;
   ZonemapGadget_MoveArea(state.selected, moved.x, moved.y);
-  if (AreaLines* lines = Lines())
-    lines->Replace(state.selectedIndex, CodeLine_Build(state.gadgetName, state.areaIdText, moved));
+  if (state.lines)
+    state.lines->Replace(state.selectedIndex,
+                         CodeLine_Build(state.gadgetName, state.areaIdText, moved));
 }
 
 void Delete(EditorState& state) {
   if (!state.selected) return;
   ZonemapGadget_DeleteArea(state.selected);
   state.selected = nullptr;
-  if (AreaLines* lines = Lines()) lines->Remove(state.selectedIndex);
+  if (state.lines) state.lines->Remove(state.selectedIndex);
 }
 
 void HandleRelease(EditorState& state, QPoint cursor, GestureOptions options) {
@@ -121,6 +136,8 @@ void HandleRelease(EditorState& state, QPoint cursor, GestureOptions options) {
   ZonemapGadget_ResetAndHighlight(kPictureControl, kAreaId);
   gui::SetPictureDragView(kPictureControl, {});
   state.endGesture();
+  MarkSelectedLine(state);
+  ShowCaretArea(state);
 }
 
 // A cross-hair for drawing, arrows for moving, the plain arrow for deleting.
@@ -144,6 +161,10 @@ bool Editor_HandleEvent(EditorState& state, const gui::Event& event) {
         Editor_LoadPicture(state);
       } else if (event.control == kPictureControl && event.type == gui::kLeftPress) {
         HandlePress(state, event.cursor, options);
+      } else if (event.control == kCodeEditor && event.type == gui::kCodeEditorChanged) {
+        // The caret moved or the text changed: which line is which area's may be new.
+        ShowCaretArea(state);
+        MarkSelectedLine(state);
       } else if (state.dragging) {
         // An option changed from the keyboard while the button is held.
         ShowDrag(state, event.cursor, options);

@@ -1,9 +1,7 @@
 #include "app/load_picture.h"
 
 #include <QFile>
-#include <QPlainTextEdit>
 
-#include "app/code_lines.h"
 #include "app/control_numbers.h"
 #include "gui/gui.h"
 #include "zonemap/zonemap.h"
@@ -29,9 +27,10 @@ QString Editor_AskPictureFile() {
 void Editor_ClosePicture(EditorState& state) {
   // The areas go with the old control; a gesture still open would name one of them.
   state.endGesture();
+  gui::MarkCodeEditorLine(kCodeEditor, -1);
   ZonemapGadget_Free(kPictureControl);
   // Their lines stay in the code editor as the user's.
-  if (AreaLines* lines = AreaLines::Of(gui::CodeEditorWidget(kCodeEditor))) lines->Clear();
+  if (state.lines) state.lines->Clear();
 }
 
 QString Editor_AskGadgetName() {

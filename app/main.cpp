@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   imaging::EnableAllDecoders();  // in the trying order of imaging::kDecoders
   editor::EditorState state;
   ZonemapGadget_ClearAreas();
-  editor::MainWindow_Create();
+  editor::MainWindow_Create(state);
   editor::Editor_RunEventLoop(state);
   gui::ReleaseApplication();
   imaging::FreeAllPictures();

@@ -1,20 +1,20 @@
 #include "app/main_window.h"
 
-#include "app/code_lines.h"
 #include "app/control_numbers.h"
+#include "app/editor_state.h"
 #include "gui/gui.h"
 
 namespace editor {
 
-void MainWindow_Create() {
+void MainWindow_Create(EditorState& state) {
   gui::OpenWindow(kMainWindow, 0, 0, 800, 600, QStringLiteral("Zonemap Editor"));
   MainWindow_CreateControls();
+  state.lines = std::make_unique<AreaLines>(gui::CodeEditorWidget(kCodeEditor));
 }
 
 void MainWindow_CreateControls() {
   // The creation order fixes the radio groups and the focus order.
   gui::CreateCodeEditor(kCodeEditor, 10, 10, 250, 200);
-  if (QPlainTextEdit* code = gui::CodeEditorWidget(kCodeEditor)) AreaLines::Attach(code);
   gui::CreateOptionButton(kBoxOption, 10, 220, 60, 30, QStringLiteral("Box"));
   gui::CreateOptionButton(kCircleOption, 70, 220, 60, 30, QStringLiteral("Kreis"));
   gui::CreateLabel(kAreaIdLabel, 140, 220, 80, 20, QStringLiteral("Area ID"));

@@ -17,6 +17,8 @@ void FreshMemoryFigures(Report& report);
 std::string HugePageMode();
 // Create gestures through the real event handling, with and without picture reuse.
 void GestureFigures(TestPictures& pictures, Report& report);
+// A move with the user's text in the code editor against one without.
+void LineFigures(TestPictures& pictures, Report& report);
 // Our decoders against plain library loops and the reference command-line decoder.
 void DecodeFigures(TestPictures& pictures, Report& report);
 // Peak resident memory of a child process that loads and highlights a picture.

@@ -5,6 +5,10 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +23,8 @@
 
 namespace bench {
 namespace {
+
+constexpr int kUserLines = 40000;
 
 // A gesture that did not do its work (add or delete its area with the picture shown, paint
 // its outline) would be fast for nothing: its figure counts as not measured.
@@ -243,6 +249,49 @@ void ChangingFile(OffscreenEditor& editor, TestPictures& pictures, Report& repor
   }
 }
 
+// A move with much of the user's text in the code editor against the same move with only the
+// areas' lines there: the area's line is found without reading the text around it.
+void UserText(OffscreenEditor& editor, TestPictures& pictures, Report& report) {
+  Section("Moving an area with the user's text in the code editor (1 MP JPEG): release to repaint");
+  const TestPicture* picture = pictures.Get(Format::Jpeg, 1224, 816);
+  if (!picture || !editor.Load(picture->path, true)) return report.Fail("the picture did not load");
+  editor.Gesture(editor::kCreateOption, kSmallBox.from, kSmallBox.to);
+  QTextDocument* code = gui::CodeEditorWidget(editor::kCodeEditor)->document();
+  const int lines = code->blockCount();
+  QString text;
+  for (int i = 0; i < kUserLines; ++i)
+    text += QStringLiteral("// a line of the user's, %1\n").arg(i);
+  Samples few, many;
+  bool written = true;
+  QPoint at = kSmallBox.inside;
+  const auto move = [&](Samples& samples) {
+    for (int rep = 0; rep < 10; ++rep) {
+      const QString before = code->lastBlock().text();
+      const QPoint to = at + QPoint(rep % 2 ? -1 : 1, 0);
+      samples.Add(editor.Gesture(editor::kMoveOption, at, to));
+      written = written && code->lastBlock().text() != before;
+      at = to;
+    }
+  };
+  for (int round = 0; round < 3; ++round) {
+    move(few);
+    // Pasted above the areas' lines, as the code editor inserts it: plain.
+    QTextCursor(code).insertText(text, QTextCharFormat());
+    move(many);
+    QTextCursor all(code);
+    all.setPosition(0);
+    all.setPosition(int(text.size()), QTextCursor::KeepAnchor);
+    all.removeSelectedText();
+  }
+  Detail(std::to_string(lines) + " lines of areas: move " + Summary(few));
+  Detail(std::to_string(kUserLines) + " more lines of the user's: move " + Summary(many));
+  const double ratio = many.Wall() / few.Wall();
+  report.Add({"move an area with " + std::to_string(kUserLines) + " lines of the user's text",
+              WithCpu(many),
+              "with the " + std::to_string(lines) + " lines of the areas " + Ms(few.Wall()),
+              Fixed(ratio, 2) + "x", "≤ 1.5x", Met(report, ratio <= 1.5, written)});
+}
+
 }  // namespace
 
 void GestureFigures(TestPictures& pictures, Report& report) {
@@ -257,6 +306,11 @@ void GestureFigures(TestPictures& pictures, Report& report) {
   WholePicture(editor, pictures, report);
   DragOutline(editor, pictures, report);
   ChangingFile(editor, pictures, report);
+}
+
+void LineFigures(TestPictures& pictures, Report& report) {
+  OffscreenEditor editor;
+  UserText(editor, pictures, report);
 }
 
 }  // namespace bench

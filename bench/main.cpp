@@ -2,7 +2,7 @@
 // with in the same run, then printed as one table with its goals. A missed goal is reported,
 // never an error; a figure that could not be measured at all makes the run fail.
 //
-//   zonemap-bench [--small] [gesture] [decode] [memory] [startup]
+//   zonemap-bench [--small] [gesture] [lines] [decode] [memory] [startup]
 //
 // runs the named sections, all by default; --small makes every test picture a tenth of its
 // sides, for a run of seconds that checks that the benchmark still works.
@@ -55,13 +55,13 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == "--memory-child")
     return bench::MemoryChildMain(argc, argv);
 
-  const std::set<std::string> known = {"gesture", "decode", "memory", "startup"};
+  const std::set<std::string> known = {"gesture", "lines", "decode", "memory", "startup"};
   std::set<std::string> sections(argv + 1, argv + argc);
   const bool small = sections.erase("--small");
   for (const std::string& s : sections) {
     if (!known.count(s)) {
-      std::fprintf(stderr,
-                   "usage: zonemap-bench [--small] [gesture] [decode] [memory] [startup]\n");
+      std::fprintf(
+          stderr, "usage: zonemap-bench [--small] [gesture] [lines] [decode] [memory] [startup]\n");
       return 2;
     }
   }
@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
     }
     if (wanted("decode")) bench::FreshMemoryFigures(report);
     if (wanted("gesture")) bench::GestureFigures(pictures, report);
+    if (wanted("lines")) bench::LineFigures(pictures, report);
     if (wanted("decode")) bench::DecodeFigures(pictures, report);
     if (wanted("memory")) bench::MemoryFigures(pictures, report);
   }

@@ -23,7 +23,7 @@ bool PaintProbe::eventFilter(QObject* /*watched*/, QEvent* event) {
 }
 
 OffscreenEditor::OffscreenEditor() : probe_(new PaintProbe(QCoreApplication::instance())) {
-  drivers::OpenEditor();
+  drivers::OpenEditor(state_);
   Flush();
 }
 
@@ -82,6 +82,12 @@ Elapsed OffscreenEditor::TimedMove(QPoint point) {
   drivers::MoveOverPicture(state_, point);
   Flush();
   return stopwatch.Read();
+}
+
+Elapsed OffscreenEditor::Gesture(int option, QPoint from, QPoint to) {
+  Mode(option);
+  Press(from);
+  return TimedRelease(to);
 }
 
 void OffscreenEditor::Mode(int option) {

@@ -71,6 +71,9 @@ class OffscreenEditor {
   // The time from handing a mouse move during a drag to the event handling until the
   // picture control has repainted the outline.
   Elapsed TimedMove(QPoint point);
+  // A whole gesture in mode `option` (editor::kCreateOption, kMoveOption...) from `from` to
+  // `to`; times the release.
+  Elapsed Gesture(int option, QPoint from, QPoint to);
   // Creates the box and deletes it again, so that the area count stays the same, `reps` times
   // after `warmUps` untimed rounds; times both releases.
   CycleTimes CreateDelete(const BoxGesture& box, int warmUps, int reps);

@@ -1,47 +1,32 @@
 #pragma once
-// The code editor: plain text whose lines on screen are exactly its lines of text.
+// The code editor: plain text whose lines on screen are exactly its lines of text, and whose
+// user input never takes the character format of the text beside it.
 
-#include <QKeyEvent>
-#include <QMimeData>
 #include <QPlainTextEdit>
+
+class QInputMethodEvent;
+class QKeyEvent;
+class QMimeData;
 
 namespace gui::detail {
 
+// Qt gives inserted text the format of the character before it. The program marks the text it
+// writes with formats of its own, so everything the user brings in (keys, an input method's
+// text, pastes, drops) is inserted here with the plain format instead.
 class CodeEditor : public QPlainTextEdit {
  public:
-  using QPlainTextEdit::QPlainTextEdit;
+  // Reports each move of the caret and each change of the text as one waiting control event.
+  explicit CodeEditor(QWidget* parent);
+
+  // Ends an open input-method composition where it was begun, as the user's text.
+  void FinishComposition();
+  // A background on line `line`, scrolled into view where it lies outside; -1 for none.
+  void MarkLine(int line);
 
  protected:
-  // Shift+Return would insert U+2028, a break on screen but none in the text: make it the
-  // plain line break that Return inserts.
-  void keyPressEvent(QKeyEvent* event) override {
-    // Ctrl+Y redoes too, as many people expect, beside the platform's Ctrl+Shift+Z.
-    if (event->key() == Qt::Key_Y && event->modifiers() == Qt::ControlModifier) {
-      if (!isReadOnly()) redo();
-      event->accept();
-      return;
-    }
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && (event->modifiers() & Qt::ShiftModifier)) {
-      QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier,
-                      event->text(), event->isAutoRepeat(), ushort(event->count()));
-      QPlainTextEdit::keyPressEvent(&plain);
-      event->setAccepted(plain.isAccepted());
-      return;
-    }
-    QPlainTextEdit::keyPressEvent(event);
-  }
-
-  // The same for U+2028 in a pasted or dropped text.
-  void insertFromMimeData(const QMimeData* source) override {
-    if (!source->hasText() || !source->text().contains(QChar::LineSeparator)) {
-      QPlainTextEdit::insertFromMimeData(source);
-      return;
-    }
-    QMimeData plain;
-    plain.setText(source->text().replace(QChar::LineSeparator, u'\n'));
-    QPlainTextEdit::insertFromMimeData(&plain);
-  }
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  void insertFromMimeData(const QMimeData* source) override;
 };
 
 }  // namespace gui::detail

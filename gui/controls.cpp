@@ -217,6 +217,15 @@ DragView PictureDragViewForTesting(int number) {
   return control ? control->dragView() : DragView{};
 }
 
+void SetPictureMark(int number, const Outline& outline) {
+  if (auto* control = Picture(number)) control->SetMark(outline);
+}
+
+Outline PictureMarkForTesting(int number) {
+  auto* control = Picture(number);
+  return control ? control->mark() : Outline{};
+}
+
 void SetControlCursor(int number, Cursor cursor) {
   QWidget* widget = ControlWidget(number);
   if (!widget) return;

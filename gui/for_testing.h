@@ -7,5 +7,7 @@ namespace gui {
 
 // The drag view a picture control shows; empty where there is no picture control.
 DragView PictureDragViewForTesting(int number);
+// The outline a picture control marks an area with; none where there is no picture control.
+Outline PictureMarkForTesting(int number);
 
 }  // namespace gui

@@ -1,9 +1,7 @@
 #pragma once
 // A thin layer over Qt Widgets: windows and controls addressed by small numbers, user input
-// as a queue of event records, and the two modal dialogs the editor uses.
-//
-// Everything runs on the one GUI thread. Numbers are chosen by the caller, or picked by the
-// layer when the caller passes kPickNumber; picked numbers never collide with chosen ones.
+// as a queue of event records, and the two modal dialogs the editor uses. program.h holds the
+// part a program of its own needs: the application, a window, events and the end.
 
 #include <cstdint>
 
@@ -13,57 +11,25 @@
 #include <QRect>
 #include <QString>
 
+#include "gui/program.h"
+
 class QPlainTextEdit;
 class QWidget;
 
 namespace gui {
 
-inline constexpr int kPickNumber = -1;
+// Control event type of a code editor: its caret moved or its text changed. At most one waits
+// in the queue; it carries no mouse position.
+inline constexpr int kCodeEditorChanged = 1;
 
-// Event kinds.
-inline constexpr int kNoEvent = 0;
-inline constexpr int kCloseRequest = 16;
-inline constexpr int kLeftRelease = 514;
-// The mouse moved while the left button was held down after a press on a picture control.
-// Only the latest move waits in the queue: a newer one replaces it.
-inline constexpr int kMouseMove = 512;
-inline constexpr int kControlEvent = 13100;
-
-// Control event types of the picture control. Buttons report their clicks as type 0. The
-// second press of a left double click is a press like the first.
-inline constexpr int kLeftPress = 0;
-inline constexpr int kRightClick = 1;
-inline constexpr int kRightDoubleClick = 3;
-
-struct Event {
-  int kind = kNoEvent;
-  int control = -1;  // control events: the control's number
-  int type = 0;      // control events: the event type
-  int window = -1;   // close requests: the window's number
-  // The mouse position when the event arose, relative to window 0's client area;
-  // (-1, -1) when it lay outside that area.
-  QPoint cursor{-1, -1};
-};
-
-// Creates the application object once; later calls do nothing. It runs on the platform that
-// PlatformChoice gives for the user's QT_QPA_PLATFORM, the X server that DISPLAY names and the
-// Wayland compositor of WAYLAND_DISPLAY. False, having created nothing, when the user named no
-// platform and neither an X server nor a Wayland compositor answers: no window can open.
-bool Init(int& argc, char** argv);
 // The Qt platforms to try, in order: the user's choice when there is one, else X11 where an X
 // server answers and, where none does, Wayland where a compositor does; empty when neither.
+// Init runs the application on those that this gives for the user's QT_QPA_PLATFORM, the X
+// server that DISPLAY names and the Wayland compositor of WAYLAND_DISPLAY.
 QByteArray PlatformChoice(const QByteArray& userChoice, bool xServer, bool waylandDisplay);
-// Releases every control and window that is left.
+// Releases every control and window that is left; ReleaseApplication does this first.
 void Shutdown();
-// Shutdown, and then the application object itself, so that nothing of the toolkit outlives
-// the program's main function. Call last; Init may create a new application afterwards.
-void ReleaseApplication();
 
-// A top-level window: fixed client size, placed with its outer top-left corner at (x, y),
-// a title bar with a close box and nothing else, button-face background. A maximised or
-// fullscreen state is undone at once. Controls created afterwards go into it. Returns the
-// window's number, or -1 on failure.
-int OpenWindow(int number, int x, int y, int clientWidth, int clientHeight, const QString& title);
 QWidget* WindowWidget(int number);
 
 // Controls in the current window, at a client position and size. Each returns its number,
@@ -83,6 +49,13 @@ bool IsControl(int number);
 void FreeControl(int number);
 QWidget* ControlWidget(int number);
 QPlainTextEdit* CodeEditorWidget(int number);
+// Marks line `line` of a code editor with a background, on screen only (not part of the text
+// nor of its undo), and scrolls it into view when it lies outside; -1 takes the mark away.
+void MarkCodeEditorLine(int number, int line);
+// Code editors insert whatever the user types, composes, pastes or drops with the plain
+// character format, never with the format of the text beside it. This ends an input method's
+// composition that is open in `editor` where it was begun, as text the user typed there.
+void FinishComposition(QPlainTextEdit* editor);
 // The native window handle of a control; 0 when there is none.
 std::uintptr_t ControlHandle(int number);
 
@@ -145,14 +118,18 @@ inline constexpr int kLoupeMargin = 4;
 // outline, label and loupe.
 void SetPictureDragView(int number, const DragView& view);
 
+// An outline of one area over a picture control's picture, on screen only, apart from the drag
+// view: drawn as the drag view's outline is, but blue where that one is black (dashed red as
+// that one where its area covers nothing). kNone takes it away. Repaints only the old and the
+// new outline.
+void SetPictureMark(int number, const Outline& outline);
+
 // The mouse cursor over a control.
 enum class Cursor { kArrow, kCross, kMove };
 void SetControlCursor(int number, Cursor cursor);
 
-// The next event without waiting: kind kNoEvent when none is pending.
+// The next event without waiting, unlike WaitEvent: kind kNoEvent when none is pending.
 Event PollEvent();
-// The next event; sleeps in Qt's event loop until there is one.
-Event WaitEvent();
 // The cursor position of the event taken last (see Event::cursor).
 QPoint EventCursor();
 

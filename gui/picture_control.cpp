@@ -19,6 +19,8 @@ namespace {
 // picture.
 const QColor kDark(0, 0, 0);
 const QColor kLight(255, 255, 255);
+// The dark line of the outline that marks an area apart from the drag view.
+const QColor kMarkBlue(0, 80, 230);
 // The dark line of an outline whose area will cover no pixel.
 const QColor kEmptyRed(220, 0, 0);
 // What the loupe shows where there is no picture.
@@ -107,6 +109,13 @@ void PictureControl::SetDragView(const DragView& view) {
   dirty += QRegion(placed_.loupe) + placed.loupe;
   view_ = view;
   placed_ = placed;
+  update(dirty);
+}
+
+void PictureControl::SetMark(const Outline& mark) {
+  if (mark == mark_) return;
+  const QRegion dirty = Covered(mark_) + Covered(mark);
+  mark_ = mark;
   update(dirty);
 }
 
@@ -214,8 +223,8 @@ void PictureControl::DrawScaled(QPainter& painter, const QRect& area, double sca
   painter.drawImage(QPointF(first) / scale - QPointF(origin), scaled);
 }
 
-void PictureControl::DrawOutline(QPainter& painter) const {
-  const Outline& outline = view_.outline;
+void PictureControl::DrawOutline(QPainter& painter, const Outline& outline,
+                                 const QColor& dark) const {
   if (outline.shape == Outline::kBox) {
     const QRectF inner = BoxPixels(outline);
     const QRectF outer = inner.adjusted(-1, -1, 1, 1);
@@ -230,7 +239,7 @@ void PictureControl::DrawOutline(QPainter& painter) const {
       }
     };
     frame(outer, kLight);
-    frame(inner, outline.coversNothing ? Dashes() : QBrush(kDark));
+    frame(inner, outline.coversNothing ? Dashes() : QBrush(dark));
   } else if (outline.shape == Outline::kCircle) {
     // Around the pixel centres: the dark circle on the first pixels outside the covered
     // ones, as a box's dark line is.
@@ -239,7 +248,7 @@ void PictureControl::DrawOutline(QPainter& painter) const {
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(kLight, 1));
     painter.drawEllipse(centre, radius + 2, radius + 2);
-    painter.setPen(outline.coversNothing ? QPen(kEmptyRed, 1, Qt::DashLine) : QPen(kDark, 1));
+    painter.setPen(outline.coversNothing ? QPen(kEmptyRed, 1, Qt::DashLine) : QPen(dark, 1));
     painter.drawEllipse(centre, radius + 1, radius + 1);
   }
 }
@@ -255,7 +264,7 @@ void PictureControl::DrawLoupe(QPainter& painter) const {
     QPainter small(&pixels);
     small.translate(-source.topLeft());
     DrawPicture(small, source);
-    if (view_.outline.shape != Outline::kNone) DrawOutline(small);
+    if (view_.outline.shape != Outline::kNone) DrawOutline(small, view_.outline, kDark);
   }
   const QRect inner = placed_.loupe.adjusted(1, 1, -1, -1);
   painter.drawImage(inner, pixels);
@@ -289,8 +298,10 @@ void PictureControl::paintEvent(QPaintEvent* event) {
       DrawScaled(painter, exposed, scale);
     }
   }
+  if (mark_.shape != Outline::kNone && event->region().intersects(Covered(mark_)))
+    DrawOutline(painter, mark_, kMarkBlue);
   if (view_.outline.shape != Outline::kNone && event->region().intersects(Covered(view_.outline)))
-    DrawOutline(painter);
+    DrawOutline(painter, view_.outline, kDark);
   if (!placed_.loupe.isNull() && event->region().intersects(placed_.loupe)) DrawLoupe(painter);
   if (!placed_.label.isNull() && event->region().intersects(placed_.label)) DrawLabel(painter);
 }

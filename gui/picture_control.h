@@ -24,6 +24,8 @@ class PictureControl : public QWidget {
 
   void SetDragView(const DragView& view);
   const DragView& dragView() const { return view_; }
+  void SetMark(const Outline& mark);
+  const Outline& mark() const { return mark_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -51,13 +53,15 @@ class PictureControl : public QWidget {
   // picture pixel that a position there reads (device_pixels.h), not what the painter's own
   // scaling would put there.
   void DrawScaled(QPainter& painter, const QRect& area, double scale) const;
-  void DrawOutline(QPainter& painter) const;
+  // `dark` is the colour of the line on the outline; dashed red where its area covers nothing.
+  void DrawOutline(QPainter& painter, const Outline& outline, const QColor& dark) const;
   void DrawLoupe(QPainter& painter) const;
   void DrawLabel(QPainter& painter) const;
 
   QImage image_;
   DragView view_;
   Placement placed_;
+  Outline mark_;
 };
 
 }  // namespace gui::detail

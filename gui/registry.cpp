@@ -141,6 +141,19 @@ void PushControlEvent(const QWidget* control, int type, const QPoint& cursor) {
   PushEvent(event);
 }
 
+void PushChange(const QWidget* control, int type) {
+  const int number = ControlNumberOf(control);
+  if (number < 0) return;
+  for (const Event& waiting : State().queue) {
+    if (waiting.kind == kControlEvent && waiting.control == number && waiting.type == type) return;
+  }
+  Event event;
+  event.kind = kControlEvent;
+  event.control = number;
+  event.type = type;
+  PushEvent(event);
+}
+
 void PushMouseMove(const QPoint& cursor) {
   Event event;
   event.kind = kMouseMove;

@@ -88,6 +88,9 @@ void PushEvent(const Event& event);
 void PushControlEvent(const QWidget* control, int type, const QPoint& cursor);
 // Queues a mouse move, in place of a move that is still waiting at the queue's end.
 void PushMouseMove(const QPoint& cursor);
+// A control event that says only that something changed: not queued again while one of the
+// same control and type waits.
+void PushChange(const QWidget* control, int type);
 
 // Hides a window or control, then deletes it. The window system keeps the native window that
 // got the latest mouse press, while the button is held, until that window or one around it is

@@ -6,17 +6,16 @@
 #include "imaging/decoders.h"
 #include "imaging/file_identity.h"
 #include "imaging/input.h"
+#include "imaging/program.h"
 
 namespace imaging {
 
 // Enables a decoder of kDecoders that is not built in; the enabling order is the trying order.
 // Enabling one twice changes nothing.
 void EnableDecoder(Decode decode);
-// Forgets every enabled decoder (for tests).
+// Forgets every enabled decoder (for tests). EnableAllDecoders (program.h) enables those of
+// kDecoders that are not built in, in its order, as the editor does at start-up.
 void DisableAllDecoders();
-// Enables the decoders of kDecoders that are not built in, in its order, as the editor does at
-// start-up.
-void EnableAllDecoders();
 // The enabled decoders in their trying order.
 std::vector<Decode> EnabledDecoders();
 

@@ -1,8 +1,9 @@
-// The area list and the calls that add, move, delete and clear areas.
+// The area list and the calls that add, read, move, delete and clear areas.
 #include "zonemap/internal/area_list.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "zonemap/internal/control.h"
 
@@ -81,6 +82,12 @@ int ZonemapGadget_DeleteArea(const ZonemapArea* area) {
   if (it == zonemap::Areas().end()) return 0;
   zonemap::Areas().erase(it);
   return 1;
+}
+
+const ZonemapArea* ZonemapGadget_AreaByIndex(std::int32_t index) {
+  const zonemap::AreaList& areas = zonemap::Areas();
+  if (index < 0 || std::size_t(index) >= areas.size()) return nullptr;
+  return &*std::next(areas.begin(), index);
 }
 
 void ZonemapGadget_ClearAreas() {

@@ -1,7 +1,8 @@
 #pragma once
 // The area-map picture control: a picture shown in a window, a list of box and circle areas
 // over it, a pass that tints every pixel inside an area, and a hit test. This header is all
-// that a program (the editor among them) may use of it; zonemap/internal/ is the control's own.
+// that a program (the editor among them) may use of it, with pasted_lines.h for the lines
+// pasted from the editor; zonemap/internal/ is the control's own.
 
 #include <cstdint>
 #include <string>
@@ -56,6 +57,9 @@ int ZonemapGadget_MoveArea(ZonemapArea* area, std::int32_t x, std::int32_t y);
 // Deletes an area given by the reference the hit test returned; the later areas move one
 // index down. 1 when deleted, 0 for a reference that is not in the area list.
 int ZonemapGadget_DeleteArea(const ZonemapArea* area);
+// The area at this index of the area list, of any gadget and id: the areas in list order,
+// from 0 on; nullptr for an index outside the list. It stays valid until that area is deleted.
+const ZonemapArea* ZonemapGadget_AreaByIndex(std::int32_t index);
 // Empties the area list, of every control.
 void ZonemapGadget_ClearAreas();
 // Tints every pixel of the control's picture that lies inside an area of this gadget and id,

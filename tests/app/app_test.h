@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QColor>
 #include <QDir>
 #include <QImage>
@@ -13,6 +15,7 @@
 #include "app/control_numbers.h"
 #include "app/editor_state.h"
 #include "app/gestures.h"
+#include "gui/for_testing.h"
 #include "gui/gui.h"
 #include "imaging/store.h"
 #include "imaging/store_for_tests.h"
@@ -20,11 +23,15 @@
 #include "zonemap/internal/area_list.h"
 #include "zonemap/internal/control.h"
 
+inline void PrintTo(const QString& text, std::ostream* os) {
+  *os << '"' << text.toStdString() << '"';
+}
+
 namespace app_test {
 
 class EditorTest : public ::testing::Test {
  protected:
-  void SetUp() override { drivers::OpenEditor(); }
+  void SetUp() override { drivers::OpenEditor(state_); }
   void TearDown() override { drivers::CloseEditor(); }
 
   // A picture file of one colour (grey by default), shown as the picture control as the load
@@ -60,6 +67,16 @@ class EditorTest : public ::testing::Test {
   void DeleteAt(int x, int y) {
     Mode(editor::kDeleteOption);
     Drag(x, y, x, y);
+  }
+
+  // What the picture control paints of its picture: the outline that marks the caret's area
+  // taken away for the moment.
+  static QImage Painted() {
+    const gui::Outline mark = gui::PictureMarkForTesting(editor::kPictureControl);
+    gui::SetPictureMark(editor::kPictureControl, {});
+    const QImage painted = gui::ControlWidget(editor::kPictureControl)->grab().toImage();
+    gui::SetPictureMark(editor::kPictureControl, mark);
+    return painted;
   }
 
   QString Text() const { return drivers::CodeText(); }

@@ -562,7 +562,7 @@ TEST_F(Gestures, AnOptionChangedDuringTheDragShowsAtOnce) {
   Release(130, 140);
   EXPECT_EQ(Lines(), QStringList{"ZonemapGadget_AddArea(#AreaGadget,#AreaID,80,90,50,50)"});
   QCoreApplication::processEvents();
-  const QImage painted = gui::ControlWidget(kPictureControl)->grab().toImage();
+  const QImage painted = Painted();
   const imaging::Picture* shown = imaging::GetPicture(zonemap::Record(kPictureControl)->image);
   ASSERT_NE(shown, nullptr);
   ASSERT_EQ(painted.size(), QSize(shown->width, shown->height));
@@ -582,13 +582,12 @@ TEST_F(TransparentPicture, AnAreaShowsOverTheCheckerboard) {
   const QString path = dir_.filePath("clear.png");
   ASSERT_TRUE(image.save(path, "PNG"));
   drivers::ShowPicture(state_, path.toStdString());
-  QWidget* control = gui::ControlWidget(kPictureControl);
-  const QImage before = control->grab().toImage();
+  const QImage before = Painted();
   EXPECT_NE(before.pixel(0, 0), before.pixel(4, 0)) << "a checkerboard";
 
   Drag(0, 0, 8, 8);  // a box covering columns and rows 1 to 7
   QCoreApplication::processEvents();
-  const QImage after = control->grab().toImage();
+  const QImage after = Painted();
   for (int y = 0; y < 8; ++y) {
     for (int x = 0; x < 8; ++x) {
       const bool inside = x >= 1 && y >= 1;
@@ -901,7 +900,7 @@ TEST_P(LinesFollowTheirAreas, AGestureChangesItsAreasLineAlone) {
   } else {
     DeleteAt(y, y);
   }
-  EXPECT_EQ(Text(), Expand(c.after));
+  EXPECT_EQ(Text().toStdString(), Expand(c.after).toStdString());
   // The area itself moves or goes in every case.
   ASSERT_EQ(Areas().size(), c.move ? 3u : 2u);
   if (c.move) {
@@ -1005,6 +1004,23 @@ auto PastedAt(int offset, At at) {
     QTest::keyClick(code, Qt::Key_V, Qt::ControlModifier);
   };
 }
+// "; // y" at the end of Y's line.
+const auto kSemicolonAfterY = [](QPlainTextEdit* code, int line) {
+  ToPlace(code, line, At::kEnd);
+  Type(code, "; // y");
+};
+// Typed where the caret stands after the last create.
+const auto kTypedAfterCreate = [](QPlainTextEdit* code, int) { Type(code, " // z"); };
+// The creations of Y and Z taken back, and brought back.
+const auto kTwoRedone = [](QPlainTextEdit* code, int) {
+  Keys(code, {Qt::Key_Z, Qt::Key_Z}, Qt::ControlModifier);
+  Keys(code, {Qt::Key_Y, Qt::Key_Y}, Qt::ControlModifier);
+};
+// The "^" waiting at the end of the earlier picture's first line.
+const auto kPreeditInP = [](QPlainTextEdit* code, int) {
+  ToPlace(code, 0, At::kEnd);
+  app_test::Compose(code, "^", "");
+};
 const auto kYBrokenAtEnd = [](QPlainTextEdit* code, int line) {
   ToPlace(code, line, At::kEnd);
   Keys(code, {Qt::Key_Return});
@@ -1081,22 +1097,23 @@ INSTANTIATE_TEST_SUITE_P(
         FollowCase{"own_edited_undone_move", kOne, kYEdited, kUndone, 'Y', true, "X|Y'|Z"},
         FollowCase{"own_edited_redone_delete", kOne, kYEdited, kRedone, 'Y', false, "X|Z"},
 
-        // The area's line deleted: the area still moves or goes, and no text changes, also
-        // when the deletion is undone (the line is the user's from then on).
+        // The area's line deleted: the area still moves or goes, and no text changes; brought
+        // back by undo, the line is the area's again.
         FollowCase{"own_deleted_move", kOne, kYDeleted, kAsIs, 'Y', true, "X|Z"},
         FollowCase{"own_deleted_delete", kOne, kYDeleted, kAsIs, 'Y', false, "X|Z"},
         FollowCase{"second_own_deleted_move", kTwo, kYDeleted, kAsIs, 'Y', true, "P|Q|X|Z"},
-        FollowCase{"own_deleted_undone_move", kOne, kYDeleted, kUndone, 'Y', true, "X|Y|Z"},
-        FollowCase{"own_deleted_undone_delete", kOne, kYDeleted, kUndone, 'Y', false, "X|Y|Z"},
+        FollowCase{"own_deleted_undone_move", kOne, kYDeleted, kUndone, 'Y', true, "X|Y'|Z"},
+        FollowCase{"own_deleted_undone_delete", kOne, kYDeleted, kUndone, 'Y', false, "X|Z"},
         FollowCase{"own_deleted_redone_move", kOne, kYDeleted, kRedone, 'Y', true, "X|Z"},
         FollowCase{"own_deleted_other_moves", kOne, kYDeleted, kAsIs, 'Z', true, "X|Z'"},
         // Joined to the line before.
         FollowCase{"own_joined_move", kOne, kYJoined, kAsIs, 'Y', true, "X+Y|Z"},
         FollowCase{"own_joined_delete", kOne, kYJoined, kAsIs, 'Y', false, "X+Y|Z"},
-        // The creation undone and redone: the line came back as the user's.
+        // The creation undone: the area keeps no line; redone, the line is its own again.
         FollowCase{"creation_undone_move", kOne, kZUndone, kAsIs, 'Z', true, "X|Y"},
         FollowCase{"creation_undone_delete", kOne, kZUndone, kAsIs, 'Z', false, "X|Y"},
-        FollowCase{"creation_redone_move", kOne, kZRedone, kAsIs, 'Z', true, "X|Y|Z"},
+        FollowCase{"creation_redone_move", kOne, kZRedone, kAsIs, 'Z', true, "X|Y|Z'"},
+        FollowCase{"creation_redone_delete", kOne, kZRedone, kAsIs, 'Z', false, "X|Y"},
 
         // A line break inside the area's line: the part with the line's first character
         // stays the area's line.
@@ -1111,10 +1128,13 @@ INSTANTIATE_TEST_SUITE_P(
         FollowCase{"broken_at_end_delete", kOne, kYBrokenAtEnd, kAsIs, 'Y', false, "X||Z"},
 
         // Keys typed at the start, inside and at the end of the area's line or of a line of
-        // the user's: a move writes the area's whole line.
-        FollowCase{"typed_at_start_move", kOne, TypedAt(0, At::kStart), kAsIs, 'Y', true, "X|Y'|Z"},
+        // the user's: a move writes the area's own characters anew, from the first to the
+        // last, and keeps what stands before and after them.
+        FollowCase{"typed_at_start_move", kOne, TypedAt(0, At::kStart), kAsIs, 'Y', true,
+                   "X|ab+Y'|Z"},
         FollowCase{"typed_at_start_delete", kOne, TypedAt(0, At::kStart), kAsIs, 'Y', false, "X|Z"},
-        FollowCase{"typed_at_end_move", kOne, TypedAt(0, At::kEnd), kAsIs, 'Y', true, "X|Y'|Z"},
+        FollowCase{"typed_inside_move", kOne, TypedAt(0, At::kInside), kAsIs, 'Y', true, "X|Y'|Z"},
+        FollowCase{"typed_at_end_move", kOne, TypedAt(0, At::kEnd), kAsIs, 'Y', true, "X|Y'+ab|Z"},
         FollowCase{"typed_at_end_delete", kOne, TypedAt(0, At::kEnd), kAsIs, 'Y', false, "X|Z"},
         FollowCase{"typed_at_end_of_the_line_before_move", kOne, TypedAt(-1, At::kEnd), kAsIs, 'Y',
                    true, "X+ab|Y'|Z"},
@@ -1127,11 +1147,11 @@ INSTANTIATE_TEST_SUITE_P(
 
         // A character composed by a dead key or an input method.
         FollowCase{"composed_at_start_move", kOne, ComposedAt(0, At::kStart), kAsIs, 'Y', true,
-                   "X|Y'|Z"},
+                   "X|\u00ea+Y'|Z"},
         FollowCase{"composed_inside_delete", kOne, ComposedAt(0, At::kInside), kAsIs, 'Y', false,
                    "X|Z"},
         FollowCase{"composed_at_end_move", kOne, ComposedAt(0, At::kEnd), kAsIs, 'Y', true,
-                   "X|Y'|Z"},
+                   "X|Y'+\u00ea|Z"},
         FollowCase{"composed_at_end_delete", kOne, ComposedAt(0, At::kEnd), kAsIs, 'Y', false,
                    "X|Z"},
         FollowCase{"composed_at_end_undone_move", kOne, ComposedAt(0, At::kEnd), kUndone, 'Y', true,
@@ -1140,11 +1160,17 @@ INSTANTIATE_TEST_SUITE_P(
                    "X|Y+\u00ea|Z'"},
         FollowCase{"composed_in_user_line_move", kTwo, ComposedAt(-2, At::kEnd), kAsIs, 'Y', true,
                    "P|Q+\u00ea|X|Y'|Z"},
-        FollowCase{"preedit_waiting_move", kOne, kPreeditAtYsEnd, kAsIs, 'Y', true, "X|Y'|Z"},
+        // A composition still open is finished where it was begun before the line is written.
+        FollowCase{"preedit_waiting_move", kOne, kPreeditAtYsEnd, kAsIs, 'Y', true, "X|Y'+^|Z"},
+        FollowCase{"preedit_waiting_delete", kOne, kPreeditAtYsEnd, kAsIs, 'Y', false, "X|Z"},
+        FollowCase{"preedit_waiting_other_moves", kOne, kPreeditAtYsEnd, kAsIs, 'Z', true,
+                   "X|Y+^|Z'"},
+        FollowCase{"preedit_waiting_in_a_user_line_move", kTwo, kPreeditInP, kAsIs, 'Y', true,
+                   "P+^|Q|X|Y'|Z"},
 
         // Several lines pasted: into the area's line, and after the line before it.
         FollowCase{"pasted_inside_move", kOne, PastedAt(0, At::kInside), kAsIs, 'Y', true,
-                   "X|Y'|p2+Y>10|Z"},
+                   "X|Y'+p1|p2+Y>10|Z"},
         FollowCase{"pasted_inside_delete", kOne, PastedAt(0, At::kInside), kAsIs, 'Y', false,
                    "X|p2+Y>10|Z"},
         FollowCase{"pasted_before_move", kOne, PastedAt(-1, At::kEnd), kAsIs, 'Y', true,
@@ -1160,7 +1186,8 @@ INSTANTIATE_TEST_SUITE_P(
         FollowCase{"dropped_into_delete", kOne, kWordDroppedIntoZ, kAsIs, 'Z', false, "X>7|Y"},
         FollowCase{"dropped_undone_move", kOne, kWordDroppedIntoZ, kUndone, 'Z', true, "X|Y|Z'"},
         FollowCase{"long_drop_from_move", kOne, kTailDroppedOntoY, kAsIs, 'X', true, "X'|X>26+Y|Z"},
-        FollowCase{"long_drop_into_move", kOne, kTailDroppedOntoY, kAsIs, 'Y', true, "X<26|Y'|Z"},
+        FollowCase{"long_drop_into_move", kOne, kTailDroppedOntoY, kAsIs, 'Y', true,
+                   "X<26|X>26+Y'|Z"},
 
         // The whole text of the line typed over, or deleted and then typed: the same text,
         // and the same outcome, the line is the user's.
@@ -1169,6 +1196,18 @@ INSTANTIATE_TEST_SUITE_P(
         FollowCase{"deleted_then_typed_move", kOne, kYDeletedThenTyped, kAsIs, 'Y', true, "X|q|Z"},
         FollowCase{"deleted_then_typed_delete", kOne, kYDeletedThenTyped, kAsIs, 'Y', false,
                    "X|q|Z"},
+        // "; // y" typed after the area's line, as anyone pasting the lines into C does: a
+        // move keeps it, a delete takes it with the line.
+        FollowCase{"semicolon_move", kOne, kSemicolonAfterY, kAsIs, 'Y', true, "X|Y'+; // y|Z"},
+        FollowCase{"semicolon_delete", kOne, kSemicolonAfterY, kAsIs, 'Y', false, "X|Z"},
+        FollowCase{"semicolon_undone_move", kOne, kSemicolonAfterY, kUndone, 'Y', true, "X|Y'|Z"},
+        // A comment typed right after a create, where the caret stands.
+        FollowCase{"typed_after_create_move", kOne, kTypedAfterCreate, kAsIs, 'Z', true,
+                   "X|Y|Z'+ // z"},
+        FollowCase{"typed_after_create_delete", kOne, kTypedAfterCreate, kAsIs, 'Z', false, "X|Y"},
+        // Two creations undone and redone: both lines are their areas' again.
+        FollowCase{"two_creations_redone_move_y", kOne, kTwoRedone, kAsIs, 'Y', true, "X|Y'|Z"},
+        FollowCase{"two_creations_redone_move_z", kOne, kTwoRedone, kAsIs, 'Z', true, "X|Y|Z'"},
         // Two areas' lines joined: the joined line is neither's.
         FollowCase{"joined_other_moves", kOne, kYJoined, kAsIs, 'X', true, "X+Y|Z"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -1193,13 +1232,13 @@ TEST_F(Gestures, EachProgramEditIsOneUndoStep) {
   typeAtEnd("gh");
   DeleteAt(35, 35);
   const QStringList history = {
-      moved,                       // the delete
-      moved + "\n" + y + "defgh",  // the typing "gh"
-      moved + "\n" + y + "def",    // the move
-      x + "abc\n" + y + "def",     // the typing "def"
-      x + "abc\n" + y,             // the second box
-      x + "abc",                   // the typing "abc"
-      x,                           // the first box
+      moved + "abc",                  // the delete
+      moved + "abc\n" + y + "defgh",  // the typing "gh"
+      moved + "abc\n" + y + "def",    // the move, which keeps the typed "abc"
+      x + "abc\n" + y + "def",        // the typing "def"
+      x + "abc\n" + y,                // the second box
+      x + "abc",                      // the typing "abc"
+      x,                              // the first box
       "",
   };
   for (qsizetype i = 1; i < history.size(); ++i) {
@@ -1213,27 +1252,46 @@ TEST_F(Gestures, EachProgramEditIsOneUndoStep) {
   }
 }
 
-// A move taken back in the code editor takes back only the numbers it changed: the rest of
-// the line is still the area's, and the next move rewrites it, also after a redo.
+// A move taken back in the code editor takes back who wrote the line with it: the line is
+// still the area's, and the next move rewrites it, also after a redo, and also when the move
+// only put the same digits in another order (12 to 21).
 TEST_F(Gestures, AMoveUndoneInTheEditorKeepsTheLine) {
   QPlainTextEdit* code = gui::CodeEditorWidget(editor::kCodeEditor);
   const auto box = [](int x, int y) {
     return QStringLiteral("ZonemapGadget_AddArea(#AreaGadget,#AreaID,%1,%2,10,10)").arg(x).arg(y);
   };
   for (const bool redo : {false, true}) {
-    SCOPED_TRACE(redo ? "redone" : "undone");
-    ShowPicture();
-    Drag(10, 10, 20, 20);
-    Drag(30, 30, 40, 40);
-    Mode(editor::kMoveOption);
-    Drag(35, 35, 36, 37);
-    QTest::keyClick(code, Qt::Key_Z, Qt::ControlModifier);
-    ASSERT_EQ(Lines().mid(Lines().size() - 2), QStringList({box(10, 10), box(30, 30)}));
-    if (redo) QTest::keyClick(code, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    Drag(35, 35, 36, 37);
-    EXPECT_EQ(Lines().mid(Lines().size() - 2), QStringList({box(10, 10), box(32, 34)}));
-    Mode(editor::kCreateOption);
+    for (const int by : {1, 9}) {
+      SCOPED_TRACE(
+          QStringLiteral("%1 by %2").arg(redo ? "redone" : "undone").arg(by).toStdString());
+      ShowPicture();
+      Mode(editor::kCreateOption);
+      Drag(10, 10, 20, 20);
+      Drag(12, 40, 22, 50);
+      Mode(editor::kMoveOption);
+      Drag(15, 45, 15 + by, 45 + by);
+      QTest::keyClick(code, Qt::Key_Z, Qt::ControlModifier);
+      ASSERT_EQ(Lines().mid(Lines().size() - 2), QStringList({box(10, 10), box(12, 40)}));
+      if (redo) QTest::keyClick(code, Qt::Key_Y, Qt::ControlModifier);
+      Drag(15 + by, 45 + by, 16 + by, 47 + by);
+      EXPECT_EQ(Lines().mid(Lines().size() - 2), QStringList({box(10, 10), box(13 + by, 42 + by)}));
+    }
   }
+}
+
+// A composition still open when a box is drawn is finished where it was begun, as the
+// user's text: it neither lands in the new line nor goes with that line's next rewrite.
+TEST_F(Gestures, ACompositionOpenDuringACreateStaysWhereItWasBegun) {
+  QPlainTextEdit* code = gui::CodeEditorWidget(editor::kCodeEditor);
+  const QString x = "ZonemapGadget_AddArea(#AreaGadget,#AreaID,10,10,10,10)";
+  Drag(10, 10, 20, 20);
+  app_test::Compose(code, "^", "");
+  Drag(30, 30, 40, 40);
+  EXPECT_EQ(Text(), x + "^\nZonemapGadget_AddArea(#AreaGadget,#AreaID,30,30,10,10)");
+  QTest::keyClicks(code, ";");
+  Mode(editor::kMoveOption);
+  Drag(35, 35, 36, 36);
+  EXPECT_EQ(Text(), x + "^\nZonemapGadget_AddArea(#AreaGadget,#AreaID,31,31,10,10);");
 }
 
 // Whatever the area ID and the gadget name hold, a line stays one line: the fields keep a

@@ -1,10 +1,10 @@
 // Random edits of the code editor of every kind a person makes (keys, an input method, pastes,
 // drag and drop, undo and redo) mixed with gestures, checked against a model written here: a
 // list of characters, each knowing who wrote it, kept in step with the edits the test makes
-// itself. After every gesture the editor must hold exactly the text the model predicts: the
-// line that the rule names written or removed, and no other character changed.
-//
-// ZM_AUTHORS_SEED and ZM_AUTHORS_STEPS choose another run.
+// itself, which keeps the state reached at each undo position for undo and redo to go back
+// to. After every gesture the editor must hold exactly the text the model predicts (the stretch
+// of the line that the rule names written, or the line removed, and no other character
+// changed), and after every step the editor's pairing must be the rule's.
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -13,10 +13,11 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "app/code_lines.h"
+#include "app/area_lines.h"
 #include "tests/app/app_test.h"
 #include "tests/app/soak/random.h"
 #include "tests/app/text_edits.h"
@@ -24,75 +25,70 @@
 namespace {
 
 // The code editor's text as characters that know who wrote them: 0 the user, otherwise the
-// key of the area the program wrote them for. Undo and redo go back to an earlier list; what
-// they bring back is the user's.
+// key of the area the program wrote them for. Every state is kept under the editor's undo
+// position it was reached at, so that an undo or a redo goes back to the state of that
+// position, with who wrote each character then. Keys of areas that are gone count as the
+// user's.
 class Authors {
  public:
   struct Char {
     QChar c;
-    int id;
     int owner;
+    friend bool operator==(const Char&, const Char&) = default;
   };
 
-  QString Text() const {
-    QString text;
-    for (const Char& ch : chars_) text += ch.c;
-    return text;
-  }
+  QString Text() const { return TextOf(chars_); }
 
   // The user's edit: the characters from `from` to `to` replaced by `text`.
-  void User(int from, int to, const QString& text) {
-    Splice(from, to, text, 0);
-    Record();
-  }
+  void User(int from, int to, const QString& text) { Splice(from, to, text, 0); }
   // A drag and drop: the characters from `from` to `to` removed, then inserted at `at` (a
   // position before the removal).
   void Drop(int from, int to, int at) {
     const QString text = Text().mid(from, to - from);
     Splice(from, to, {}, 0);
-    const int target = at > from ? at - (to - from) : at;
+    const int target = at >= to ? at - (to - from) : at;
     Splice(target, target, text, 0);
-    Record();
   }
-  // Undo or redo: the nearest earlier (later) list that holds `text`; false if none does.
-  bool Replay(const QString& text, bool undo) {
-    for (int at = undo ? at_ - 1 : at_ + 1; at >= 0 && at < int(history_.size());
-         at += undo ? -1 : 1) {
-      if (TextOf(history_[std::size_t(at)]) != text) continue;
-      std::map<int, int> owners;
-      for (const Char& ch : chars_) owners[ch.id] = ch.owner;
-      chars_ = history_[std::size_t(at)];
-      for (Char& ch : chars_) {
-        const auto it = owners.find(ch.id);
-        ch.owner = it == owners.end() ? 0 : it->second;
-      }
-      at_ = at;
-      return true;
-    }
-    return false;
+
+  // The state reached at undo position `position` (the editor's count of undo steps). An edit
+  // that changed something drops the states an undo had left to redo, as the editor does.
+  void Reached(int position) {
+    if (position != position_ || chars_ != settled_)
+      history_.erase(history_.upper_bound(position_), history_.end());
+    history_[position] = settled_ = chars_;
+    position_ = position;
+  }
+  // Undo or redo to `position`: the state reached there, or where the editor's undo stops
+  // inside the steps of one edit (some edits leave a step that changes nothing), the state
+  // before them. False when there is none.
+  bool Replay(int position) {
+    auto it = history_.upper_bound(position);
+    if (it == history_.begin()) return false;
+    settled_ = chars_ = (--it)->second;
+    position_ = position;
+    return true;
   }
 
   // The program's edits, as the rule has them.
   void Append(int key, const QString& line) {
+    live_.insert(key);
     const int end = int(chars_.size());
     if (end > 0) Splice(end, end, "\n", 0);
     Splice(int(chars_.size()), int(chars_.size()), line, key);
-    Record();
   }
+  // The area's own stretch of its line, from its first to its last character, rewritten.
   void Replace(int key, const QString& line) {
     const int index = LineOf(key);
     if (index < 0) return;
     auto [from, to] = Span(index);
-    int prefix = 0, suffix = 0;
-    const int shorter = std::min(to - from, int(line.size()));
-    while (prefix < shorter && chars_[std::size_t(from + prefix)].c == line[prefix]) ++prefix;
-    while (suffix < shorter - prefix &&
-           chars_[std::size_t(to - 1 - suffix)].c == line[line.size() - 1 - suffix])
-      ++suffix;
-    Splice(from + prefix, to - suffix, line.mid(prefix, line.size() - prefix - suffix), key);
-    Disown(key);
-    for (int i = from; i < from + int(line.size()); ++i) chars_[std::size_t(i)].owner = key;
-    Record();
+    while (chars_[std::size_t(from)].owner != key) ++from;
+    while (chars_[std::size_t(to - 1)].owner != key) --to;
+    bool same = to - from == int(line.size());
+    for (int i = from; same && i < to; ++i) {
+      const Char& ch = chars_[std::size_t(i)];
+      same = ch.c == line[i - from] && ch.owner == key;
+    }
+    if (!same) Splice(from, to, line, key);
   }
   void Remove(int key) {
     const int index = LineOf(key);
@@ -104,32 +100,30 @@ class Authors {
         --from;
       }
       Splice(from, to, {}, 0);
-      Record();
     }
-    Disown(key);
+    live_.erase(key);
   }
-  void Disown(int key) {
-    for (Char& ch : chars_) {
-      if (ch.owner == key) ch.owner = 0;
-    }
-  }
+  // A picture loaded: every area gone.
+  void Forget() { live_.clear(); }
 
   // The rule: the first line that holds a character of the area's, unless it holds one of
   // another area's too.
   int LineOf(int key) const {
+    if (!live_.count(key)) return -1;
     int line = 0, found = -1;
     for (const Char& ch : chars_) {
-      if (ch.owner == key) {
+      if (ch.c == u'\n') {
+        ++line;
+      } else if (ch.owner == key) {
         found = line;
         break;
       }
-      if (ch.c == u'\n') ++line;
     }
     if (found < 0) return -1;
     auto [from, to] = Span(found);
     for (int i = from; i < to; ++i) {
       const int owner = chars_[std::size_t(i)].owner;
-      if (owner != 0 && owner != key) return -1;
+      if (owner != key && live_.count(owner)) return -1;
     }
     return found;
   }
@@ -155,26 +149,16 @@ class Authors {
   }
   void Splice(int from, int to, const QString& text, int owner) {
     std::vector<Char> inserted;
-    for (const QChar c : text) inserted.push_back({c, nextId_++, c == u'\n' ? 0 : owner});
+    for (const QChar c : text) inserted.push_back({c, c == u'\n' ? 0 : owner});
     chars_.erase(chars_.begin() + from, chars_.begin() + to);
     chars_.insert(chars_.begin() + from, inserted.begin(), inserted.end());
   }
-  // A new state after an edit; one that changed no character is no step of the editor's undo
-  // either, and replaces the current state.
-  void Record() {
-    if (TextOf(chars_) == TextOf(history_[std::size_t(at_)])) {
-      history_[std::size_t(at_)] = chars_;
-      return;
-    }
-    history_.resize(std::size_t(at_ + 1));
-    history_.push_back(chars_);
-    at_ = int(history_.size()) - 1;
-  }
 
   std::vector<Char> chars_;
-  std::vector<std::vector<Char>> history_{{}};
-  int at_ = 0;
-  int nextId_ = 1;
+  std::map<int, std::vector<Char>> history_{{0, {}}};
+  int position_ = 0;
+  std::vector<Char> settled_;  // the state at `position_`
+  std::set<int> live_;
 };
 
 struct Box {
@@ -187,8 +171,8 @@ class LineAuthors : public app_test::EditorTest {
     EditorTest::SetUp();
     ShowPicture("g");
     code_ = gui::CodeEditorWidget(editor::kCodeEditor);
-    random_.Seed(soak::EnvNumber("ZM_AUTHORS_SEED", 20261216));
   }
+  void Run(std::uint64_t seed, std::uint64_t steps);
 
   QString Line(const Box& b) const {
     return QStringLiteral("ZonemapGadget_AddArea(g,%1,%2,%3,%4,%5)")
@@ -202,7 +186,7 @@ class LineAuthors : public app_test::EditorTest {
   // Text for the user to type: letters, digits and signs that generated lines hold too, so
   // that typed characters often equal their neighbours.
   QString RandomText(int length) {
-    static const QString alphabet = QStringLiteral("aeZ01,()q \u00e4\u00ea");
+    static const QString alphabet = QStringLiteral("aeZ01,()q; \u00e4\u00ea");
     QString text;
     for (int i = 0; i < length; ++i) text += alphabet[random_.Uniform(0, int(alphabet.size()) - 1)];
     return text;
@@ -225,12 +209,10 @@ class LineAuthors : public app_test::EditorTest {
         return block.position() + random_.Uniform(0, block.length() - 1);
     }
   }
-  void Select(int anchor, int position) {
-    QTextCursor cursor(code_->document());
-    cursor.setPosition(anchor);
-    cursor.setPosition(position, QTextCursor::KeepAnchor);
-    code_->setTextCursor(cursor);
-  }
+  void Select(int anchor, int position) { app_test::Select(code_, anchor, position); }
+
+  // The model's state is the one the editor's undo position now stands at.
+  void Reached() { model_.Reached(code_->document()->availableUndoSteps()); }
 
   // Runs `edit`, a change the user makes at the editor's selection, and tells the model what
   // it did: the selection, or where there is none the characters that went before the caret
@@ -251,10 +233,11 @@ class LineAuthors : public app_test::EditorTest {
       return Fail("the model cannot follow the edit");
     }
     model_.User(from, to, now.mid(from, added));
+    Reached();
   }
 
   void EditStep() {
-    const int kind = random_.Weighted({8, 4, 3, 3, 1, 2, 3, 1, 2, 1});
+    const int kind = random_.Weighted({8, 4, 3, 3, 1, 2, 3, 1, 3, 2, 2, 1});
     switch (kind) {
       case 0: {  // keys typed at a place
         const int place = RandomPlace();
@@ -263,9 +246,16 @@ class LineAuthors : public app_test::EditorTest {
         Count("typed");
         break;
       }
-      case 1: {  // a dead key and a letter through an input method
+      case 1: {  // a dead key and a letter through an input method, or only the dead key
         const int place = RandomPlace();
         Select(place, place);
+        if (random_.Chance(0.3)) {
+          // Still composing when the next gesture comes.
+          app_test::Compose(code_, "^", "");
+          composing_ = place;
+          Count("left composing");
+          break;
+        }
         AtSelection([&] {
           app_test::Compose(code_, "^", "");
           app_test::Compose(code_, "", random_.Chance(0.5) ? "\u00ea" : "e");
@@ -324,21 +314,44 @@ class LineAuthors : public app_test::EditorTest {
       }
       case 8:
       case 9: {
+        // The caret or the selection moved first, now and then, as a click elsewhere does.
+        if (random_.Chance(0.5)) Select(RandomPosition(), RandomPosition());
         const bool undo = kind == 8;
-        const QString before = Text();
-        QTest::keyClick(code_, Qt::Key_Z,
-                        undo ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
-        if (Text() != before && !model_.Replay(Text(), undo))
+        const int before = code_->document()->availableUndoSteps();
+        if (undo) {
+          QTest::keyClick(code_, Qt::Key_Z, Qt::ControlModifier);
+        } else if (random_.Chance(0.5)) {
+          QTest::keyClick(code_, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        } else {
+          QTest::keyClick(code_, Qt::Key_Y, Qt::ControlModifier);
+        }
+        const int after = code_->document()->availableUndoSteps();
+        if (after != before && !model_.Replay(after))
           return Fail(std::string("the model has no state that the ") + (undo ? "undo" : "redo") +
-                      " went back to");
+                      " went to, from undo position " + std::to_string(before) + " to " +
+                      std::to_string(after));
         Count(undo ? "undos" : "redos");
+        break;
+      }
+      case 10: {  // the caret or a selection put somewhere, nothing else
+        const int anchor = RandomPosition();
+        Select(anchor, random_.Chance(0.5) ? RandomPosition() : anchor);
+        Count("clicks");
+        break;
+      }
+      case 11: {  // another picture loaded, now and then: every area's line becomes the user's
+        if (random_.Chance(0.1)) {
+          ShowPicture("g");
+          boxes_.clear();
+          model_.Forget();
+          Count("loads");
+        }
         break;
       }
     }
   }
 
-  // A word dragged from one line to a place in another, as Qt's drop does it: one edit that
-  // removes it and inserts it there, the caret after it.
+  // A word dragged from one line to a place in another with the mouse.
   void DropStep() {
     const int lines = code_->document()->blockCount();
     if (lines < 2) return;
@@ -353,6 +366,7 @@ class LineAuthors : public app_test::EditorTest {
     const int at = target.position() + random_.Uniform(0, target.length() - 1);
     app_test::Drop(code_, from, to, at);
     model_.Drop(from, to, at);
+    Reached();
     Count("drops");
   }
 
@@ -367,9 +381,10 @@ class LineAuthors : public app_test::EditorTest {
         gui::SetControlText(editor::kAreaIdField, areaId_);
       }
       Mode(editor::kCreateOption);
-      Drag(b.x, b.y, b.x + b.width, b.y + b.height);
+      Program([&] { Drag(b.x, b.y, b.x + b.width, b.y + b.height); });
       boxes_.push_back(b);
       model_.Append(b.key, Line(b));
+      Reached();
       Count("creates");
     } else {
       // Mostly an area that still has a line, as a person would move what they see written.
@@ -392,25 +407,44 @@ class LineAuthors : public app_test::EditorTest {
       if (what == 1) {
         const QPoint by(random_.Uniform(-3, 3), random_.Uniform(-3, 3));
         Mode(editor::kMoveOption);
-        Drag(press.x(), press.y(), press.x() + by.x(), press.y() + by.y());
+        Program([&] { Drag(press.x(), press.y(), press.x() + by.x(), press.y() + by.y()); });
         b.x += by.x();
         b.y += by.y();
         model_.Replace(b.key, Line(b));
         Count("moves");
       } else {
-        DeleteAt(press.x(), press.y());
+        Program([&] { DeleteAt(press.x(), press.y()); });
         model_.Remove(b.key);
         boxes_.erase(boxes_.begin() + index);
         Count("deletes");
       }
+      Reached();
     }
     if (Text() != model_.Text()) return Fail("the gesture left a text other than the rule's");
+  }
+
+  // Runs a gesture. A composition still open is finished by it first, where it was begun, as
+  // an edit of the user's of its own.
+  template <class Gesture>
+  void Program(Gesture gesture) {
+    if (composing_ < 0) return gesture();
+    QTextDocument* document = code_->document();
+    std::vector<int> added;
+    const QMetaObject::Connection noting =
+        QObject::connect(document, &QTextDocument::undoCommandAdded,
+                         [&] { added.push_back(document->availableUndoSteps()); });
+    gesture();
+    QObject::disconnect(noting);
+    model_.User(composing_, composing_, "^");
+    if (!added.empty()) model_.Reached(added.front());
+    composing_ = -1;
+    Count("finished compositions");
   }
 
   // The editor's pairing is the rule's, after every step.
   void CheckPairing() {
     for (std::size_t k = 0; k < boxes_.size(); ++k) {
-      const int line = editor::AreaLines::Of(code_)->Line(int(k));
+      const int line = state_.lines->Line(int(k));
       if (line != model_.LineOf(boxes_[k].key))
         return Fail("area " + std::to_string(k) + " is paired with line " + std::to_string(line) +
                     ", the rule names " + std::to_string(model_.LineOf(boxes_[k].key)));
@@ -434,24 +468,27 @@ class LineAuthors : public app_test::EditorTest {
   std::vector<Box> boxes_;
   int nextKey_ = 1;
   QString areaId_ = "#AreaID";
+  int composing_ = -1;  // where a composition waits, if one does
   std::map<std::string, int> stats_;
   std::string failure_;
   std::string what_;  // the latest step's kind
   std::uint64_t step_ = 0;
 };
 
-TEST_F(LineAuthors, EveryGestureChangesOnlyTheLineTheRuleNames) {
-  const std::uint64_t steps = soak::EnvNumber("ZM_AUTHORS_STEPS", 4000);
+// A run of `steps` random steps from `seed`; fails at the first step the rule does not hold.
+void LineAuthors::Run(std::uint64_t seed, std::uint64_t steps) {
+  random_.Seed(seed);
   const bool trace = soak::EnvNumber("ZM_AUTHORS_TRACE", 0) != 0;
   for (step_ = 1; step_ <= steps && failure_.empty(); ++step_) {
     if (trace) {
-      std::printf("#%llu \"%s\" caret %d anchor %d\n", (unsigned long long)step_,
+      std::printf("#%llu \"%s\" caret %d anchor %d undo %d\n", (unsigned long long)step_,
                   qPrintable(Text().replace(u'\n', u'|')), code_->textCursor().position(),
-                  code_->textCursor().anchor());
+                  code_->textCursor().anchor(), code_->document()->availableUndoSteps());
       for (const auto& [name, count] : stats_) std::printf(" %s=%d", name.c_str(), count);
       std::printf("\n");
     }
-    if (random_.Chance(0.4)) {
+    // A composition left open is followed by a gesture, as a click on the picture would be.
+    if (composing_ >= 0 || random_.Chance(0.4)) {
       GestureStep();
     } else {
       EditStep();
@@ -463,7 +500,20 @@ TEST_F(LineAuthors, EveryGestureChangesOnlyTheLineTheRuleNames) {
   std::string figures;
   for (const auto& [name, count] : stats_) figures += ", " + std::to_string(count) + " " + name;
   std::printf("Line authors: %llu steps, seed %llu%s\n", (unsigned long long)steps,
-              (unsigned long long)soak::EnvNumber("ZM_AUTHORS_SEED", 20261216), figures.c_str());
+              (unsigned long long)seed, figures.c_str());
+}
+
+// ZM_AUTHORS_SEED and ZM_AUTHORS_STEPS choose another run.
+TEST_F(LineAuthors, EveryGestureChangesOnlyTheLineTheRuleNames) {
+  Run(soak::EnvNumber("ZM_AUTHORS_SEED", 20261216), soak::EnvNumber("ZM_AUTHORS_STEPS", 4000));
+}
+
+// A long run that once found a redo taken for typing. Too slow for the sanitizer build.
+TEST_F(LineAuthors, Seed121) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "a long run, left to the normal build";
+#endif
+  Run(121, 41484);
 }
 
 }  // namespace

@@ -1,34 +1,59 @@
 #pragma once
-// Edits of a code editor that keys alone do not make, done the way Qt does them.
+// Edits of a code editor as a person makes them, through the editor's own input paths.
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QInputMethodEvent>
+#include <QMimeData>
 #include <QPlainTextEdit>
-#include <QSignalBlocker>
+#include <QTest>
 #include <QTextCursor>
 
 namespace app_test {
 
-// A drag and drop with the mouse inside the editor of the characters from `from` to `to` to
-// `at` (positions before it), as Qt's drop makes it: the dragged text is the selection; one
-// edit removes it (unless the drop copies) and inserts it at the drop point, and by then the
-// caret stands after it, moved there without a signal.
-inline void Drop(QPlainTextEdit* editor, int from, int to, int at, bool copy = false) {
-  QTextCursor selection(editor->document());
-  selection.setPosition(from);
-  selection.setPosition(to, QTextCursor::KeepAnchor);
-  editor->setTextCursor(selection);
-  const QString text = selection.selectedText();
-  QTextCursor insertion(editor->document());
-  insertion.setPosition(at);
-  insertion.beginEditBlock();
-  if (!copy) selection.removeSelectedText();
-  {
-    const QSignalBlocker quiet(editor);
-    editor->setTextCursor(insertion);
+inline void Select(QPlainTextEdit* editor, int anchor, int position) {
+  QTextCursor cursor(editor->document());
+  cursor.setPosition(anchor);
+  cursor.setPosition(position, QTextCursor::KeepAnchor);
+  editor->setTextCursor(cursor);
+}
+
+// The characters from `from` to `to` replaced by `text`: selected, then deleted with the
+// Delete key, or `text` pasted over them.
+inline void Replace(QPlainTextEdit* editor, int from, int to, const QString& text) {
+  Select(editor, from, to);
+  if (text.isEmpty()) {
+    if (from != to) QTest::keyClick(editor, Qt::Key_Delete);
+    return;
   }
-  insertion.insertText(text);
-  insertion.endEditBlock();
+  QApplication::clipboard()->setText(text);
+  QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+}
+
+// A drag and drop with the mouse inside the editor of the characters from `from` to `to` to
+// `at` (positions before it), as Qt makes it: one undo step that removes the dragged text
+// (unless the drop copies) and drops it at the point under the mouse, where the editor inserts
+// it as any drop from elsewhere.
+inline void Drop(QPlainTextEdit* editor, int from, int to, int at, bool copy = false) {
+  Select(editor, from, to);
+  QMimeData dragged;
+  dragged.setText(editor->textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n'));
+  QTextCursor step(editor->document());
+  step.beginEditBlock();
+  if (!copy) {
+    editor->textCursor().removeSelectedText();
+    if (at >= to) at -= to - from;
+  }
+  Select(editor, at, at);
+  editor->ensureCursorVisible();
+  const QPoint point = editor->cursorRect().center();
+  QDragEnterEvent enter(point, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+  QDropEvent drop(point, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(editor->viewport(), &enter);
+  QApplication::sendEvent(editor->viewport(), &drop);
+  step.endEditBlock();
 }
 
 // An input method's event at the caret: `preedit` shown there, `commit` inserted.

@@ -33,8 +33,8 @@ gui::Event ReleaseEvent(QPoint cursor) {
   return event;
 }
 
-void OpenEditor() {
-  editor::MainWindow_Create();
+void OpenEditor(editor::EditorState& state) {
+  editor::MainWindow_Create(state);
   ZonemapGadget_ClearAreas();
 }
 

@@ -20,7 +20,7 @@ gui::Event MoveEvent(QPoint cursor);
 gui::Event ReleaseEvent(QPoint cursor);
 
 // Opens the main window with its nine controls over an empty area list.
-void OpenEditor();
+void OpenEditor(editor::EditorState& state);
 // Frees the picture control and its areas and closes every window.
 void CloseEditor();
 

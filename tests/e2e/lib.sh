@@ -372,8 +372,8 @@ hold_drag() {
   sleep 0.3
 }
 
-# "Bild laden": types FILE into the dialog, which opens in ../images, and accepts the
-# prompt's "#AreaGadget".
+# load_picture FILE [GADGET]: "Bild laden": types FILE into the dialog, which opens in
+# ../images, and accepts the prompt's "#AreaGadget", or types GADGET over it.
 load_picture() {
   click_at 50 345
   wait_window "Bild laden" >/dev/null
@@ -383,6 +383,10 @@ load_picture() {
   wait_gone "Bild laden"
   wait_window "GadgetID" >/dev/null
   sleep 0.3
+  if [ -n "${2:-}" ]; then
+    person key ctrl+a
+    person type --delay 20 "$2"
+  fi
   person key Return
   wait_gone "GadgetID"
   sleep 0.5

@@ -57,7 +57,9 @@ hold_drag 550 110 590 150
 [ "$(pixel_at 570 130)" = "100,110,120" ] || fail "the picture under the outline changed"
 person mouseup 1
 sleep 0.3
-[ "$(pixel_at 550 130)" = "100,110,120" ] || fail "the outline stayed after the release"
+# The drag's black outline goes; the new box's line holds the caret, so the box is outlined in
+# blue instead.
+[ "$(pixel_at 550 130)" = "0,80,230" ] || fail "the drag outline stayed after the release"
 [ "$(pixel_at 570 130)" = "140,150,160" ] || fail "the dragged box was not made"
 
 # Qt's own texts are German: with all text selected, the code editor's context menu copies

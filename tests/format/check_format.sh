@@ -8,7 +8,7 @@ cd "$ROOT"
 LOG=$(mktemp)
 trap 'rm -f "$LOG"' EXIT
 
-FOLDERS="app bench fuzz gui imaging tests tools zonemap"
+FOLDERS="app bench examples fuzz gui imaging tests tools zonemap"
 mapfile -t files < <(find $FOLDERS -path tests/fixtures -prune -o -type f \
   \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print | sort)
 ((${#files[@]})) || { echo "no source files under $ROOT" >&2; exit 1; }

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Builds the Debian package from BUILD_DIR with CPack into a temporary folder and checks it:
-# its files and fields (dpkg-deb), lintian without errors, the manual page, the desktop entry
-# and AppStream metadata, and the editor unpacked from it into a temporary root, started under Xvfb until
-# its window shows and closed again with exit code 0. `cmake --install` with the build's own
-# prefix goes into a DESTDIR and must give the same files. Nothing is installed into the
-# machine's own folders.
-# Usage: test_package.sh BUILD_DIR SEND_CLOSE
+# Builds the Debian packages from BUILD_DIR with CPack into a temporary folder and checks them:
+# their files and fields (dpkg-deb), lintian without errors, the manual page, the desktop entry
+# and AppStream metadata, and the editor unpacked from its package into a temporary root,
+# started under Xvfb until its window shows and closed again with exit code 0. The example
+# program is built against the picture control unpacked from the development package with
+# CMake, started and closed the same way. `cmake --install` with the build's own prefix goes
+# into a DESTDIR and must give the same files, and a program built from them with pkg-config
+# links. Nothing is installed into the machine's own folders.
+# Usage: test_package.sh BUILD_DIR SEND_CLOSE EXAMPLE_DIR
 set -euo pipefail
 
 BUILD=$(realpath "$1")
 SEND_CLOSE=$(realpath "$2")
+EXAMPLE=$(realpath "$3")
 TMP=$(mktemp -d)
 XVFB_PID=
 EDITOR_PID=
@@ -34,9 +37,9 @@ run() {
   return 1
 }
 
-# Every file installed, relative to the prefix: the editor, its manual page and desktop files,
-# nothing of the tests, benchmarks, fuzzers or tools.
-EXPECTED_FILES="bin/zonemap-editor
+# Every file of the editor's package, relative to the prefix: the editor, its manual page and
+# desktop files, nothing of the tests, benchmarks, fuzzers or tools.
+EDITOR_FILES="bin/zonemap-editor
 share/man/man1/zonemap-editor.1.gz
 share/applications/org.example.ZonemapEditor.desktop
 share/metainfo/org.example.ZonemapEditor.metainfo.xml
@@ -51,6 +54,25 @@ share/icons/hicolor/128x128/apps/zonemap-editor.png
 share/icons/hicolor/256x256/apps/zonemap-editor.png
 share/doc/zonemap-editor/copyright
 share/doc/zonemap-editor/changelog.gz"
+# Every file of the development package: the public headers alone, the static library, the
+# CMake package and the pkg-config file.
+MULTIARCH=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+BUILD_TYPE=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$BUILD/CMakeCache.txt" | tr A-Z a-z)
+BUILD_TYPE=${BUILD_TYPE:-noconfig}
+DEV_FILES="include/zonemap-control/zonemap/zonemap.h
+include/zonemap-control/zonemap/pasted_lines.h
+include/zonemap-control/gui/program.h
+include/zonemap-control/imaging/program.h
+lib/$MULTIARCH/libzonemap-control.a
+lib/$MULTIARCH/cmake/ZonemapControl/ZonemapControlConfig.cmake
+lib/$MULTIARCH/cmake/ZonemapControl/ZonemapControlConfigVersion.cmake
+lib/$MULTIARCH/cmake/ZonemapControl/ZonemapControlTargets.cmake
+lib/$MULTIARCH/cmake/ZonemapControl/ZonemapControlTargets-$BUILD_TYPE.cmake
+lib/$MULTIARCH/pkgconfig/zonemap-control.pc
+share/doc/libzonemap-control-dev/copyright
+share/doc/libzonemap-control-dev/changelog.gz"
+EXPECTED_FILES="$EDITOR_FILES
+$DEV_FILES"
 
 # The packages the editor needs at run time: the libraries it links (found by shlibdeps, so
 # each carries a version) and what it loads: Qt's X11 platform plugin, the font, Qt's German
@@ -108,8 +130,13 @@ run "$TMP/cpack.log" cpack --config "$BUILD/CPackConfig.cmake" -B "$TMP/out" || 
 DEB=$(echo "$TMP"/out/zonemap-editor_*.deb)
 [ -f "$DEB" ] || { fail "no package in $TMP/out"; exit 1; }
 
-diff <(sed 's|^|./usr/|' <<<"$EXPECTED_FILES" | sort) \
-  <(dpkg-deb --fsys-tarfile "$DEB" | tar -t | grep -v '/$' | sort) >&2 || fail "package files"
+# package_files DEB FILES: the package holds exactly FILES under /usr.
+package_files() {
+  diff <(sed 's|^|./usr/|' <<<"$2" | sort) \
+    <(dpkg-deb --fsys-tarfile "$1" | tar -t | grep -v '/$' | sort) >&2 ||
+    fail "files of $(basename "$1")"
+}
+package_files "$DEB" "$EDITOR_FILES"
 
 field() { dpkg-deb -f "$DEB" "$1"; }
 depends=", $(field Depends),"
@@ -131,13 +158,36 @@ grep -Eq '^[^<]+ <[^@ ]+@[^> ]+>$' <<<"$(field Maintainer)" || fail "Maintainer:
 version=$(field Version)
 [[ $version =~ ^[0-9]+(\.[0-9]+)+$ ]] || fail "Version: $version"
 
-run "$TMP/lintian.log" lintian --fail-on error --tag-display-limit 0 "$DEB" || fail "lintian errors"
+# The development package: what a program needs to build against the static library.
+DEV_DEB=$(echo "$TMP"/out/libzonemap-control-dev_*.deb)
+[ -f "$DEV_DEB" ] || { fail "no development package in $TMP/out"; exit 1; }
+package_files "$DEV_DEB" "$DEV_FILES"
+dev_field() { dpkg-deb -f "$DEV_DEB" "$1"; }
+[ "$(dev_field Package)" = libzonemap-control-dev ] || fail "Package: $(dev_field Package)"
+[ "$(dev_field Section)" = libdevel ] || fail "Section: $(dev_field Section)"
+[ "$(dev_field Architecture)" = "$(dpkg --print-architecture)" ] || fail "dev Architecture"
+[ "$(dev_field Version)" = "$version" ] || fail "dev Version: $(dev_field Version)"
+[ "$(dev_field Description | head -n 1)" != "$(field Description | head -n 1)" ] ||
+  fail "both packages have the summary $(dev_field Description | head -n 1)"
+depends=", $(dev_field Depends),"
+for pkg in qt6-base-dev libjpeg-dev libpng-dev libtiff-dev libopenjp2-7-dev zlib1g-dev libxcb1-dev; do
+  grep -q ", $pkg[ ,]" <<<"$depends" || fail "dev Depends lacks $pkg: $depends"
+done
+! grep -q ', zonemap-editor[ ,]' <<<"$depends" || fail "dev Depends names the editor: $depends"
+
+# Both packages in one lintian run, which takes seconds to start.
+run "$TMP/lintian.log" lintian --fail-on error --tag-display-limit 0 "$DEB" "$DEV_DEB" ||
+  fail "lintian errors"
 # The tags about manual pages are warnings, which --fail-on error lets through.
 ! grep -E '(no-manual-page|manpage-|groff-message)' "$TMP/lintian.log" >&2 ||
   fail "lintian on the manual page"
 
 ROOT=$TMP/root
 dpkg-deb -x "$DEB" "$ROOT"
+dpkg-deb -x "$DEV_DEB" "$ROOT"
+# The library without its debug data (twenty times its size), as Debian strips static libraries.
+! objdump -h "$ROOT/usr/lib/$MULTIARCH/libzonemap-control.a" | grep -q '\.debug_' ||
+  fail "the packaged static library holds debug data"
 zcat "$ROOT/usr/share/doc/zonemap-editor/changelog.gz" | head -n 1 |
   grep -q "^zonemap-editor ($version) " || fail "change log's latest entry is not $version"
 grep -q "<release version=\"$version\"" "$ROOT"/usr/share/metainfo/*.metainfo.xml ||
@@ -145,7 +195,7 @@ grep -q "<release version=\"$version\"" "$ROOT"/usr/share/metainfo/*.metainfo.xm
 check_metadata "$ROOT" /usr
 check_manpage "$ROOT" /usr
 
-# --- The unpacked editor, started under Xvfb and closed ----------------------------------------
+# --- The unpacked editor and the example built against the package, started and closed --------
 export XDG_RUNTIME_DIR=$TMP/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 mkfifo "$TMP/displayfd"
@@ -154,24 +204,40 @@ XVFB_PID=$!
 read -r -t 20 number <"$TMP/displayfd" || { fail "Xvfb did not start"; exit 1; }
 export DISPLAY=:$number
 mkdir "$TMP/work"
-(cd "$TMP/work" && exec "$ROOT/usr/bin/zonemap-editor") >"$TMP/editor.out" 2>&1 &
-EDITOR_PID=$!
-window=
-for _ in $(seq 100); do
-  window=$(xdotool search --onlyvisible --name '^Zonemap Editor$' 2>/dev/null | head -n 1 || true)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-if [ -n "$window" ]; then
-  "$SEND_CLOSE" "$window"
-  status=0
-  wait "$EDITOR_PID" || status=$?
-  EDITOR_PID=
-  [ "$status" -eq 0 ] || fail "unpacked editor exited with $status"
-else
-  fail "the unpacked editor showed no window"
-fi
-[ ! -s "$TMP/editor.out" ] || fail "unpacked editor printed: $(cat "$TMP/editor.out")"
+
+# start_and_close TITLE COMMAND...: runs the command in $TMP/work until a window of this title
+# shows, closes it, and expects exit code 0 and nothing printed.
+start_and_close() {
+  local title=$1 window= status=0
+  shift
+  (cd "$TMP/work" && exec "$@") >"$TMP/program.out" 2>&1 &
+  EDITOR_PID=$!
+  for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1 || true)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  if [ -n "$window" ]; then
+    "$SEND_CLOSE" "$window"
+    wait "$EDITOR_PID" || status=$?
+    EDITOR_PID=
+    [ "$status" -eq 0 ] || fail "'$title' exited with $status"
+  else
+    fail "no window '$title'"
+  fi
+  [ ! -s "$TMP/program.out" ] || fail "'$title' printed: $(cat "$TMP/program.out")"
+}
+start_and_close "Zonemap Editor" "$ROOT/usr/bin/zonemap-editor"
+
+# The example, found by CMake in the unpacked package and in no other place.
+run "$TMP/example.log" bash -c "cmake -S '$EXAMPLE' -B '$TMP/example' -G Ninja \
+  -DCMAKE_PREFIX_PATH='$ROOT/usr' && cmake --build '$TMP/example'" ||
+  fail "the example did not build against the package"
+grep -qx "ZonemapControl_DIR:PATH=$ROOT/usr/lib/$MULTIARCH/cmake/ZonemapControl" \
+  "$TMP/example/CMakeCache.txt" || fail "the example found another ZonemapControl: \
+$(grep ZonemapControl_DIR "$TMP/example/CMakeCache.txt")"
+convert -size 40x30 xc:'rgb(100,110,120)' "$TMP/work/grey.png"
+start_and_close "Clickable picture" "$TMP/example/clickable-picture" grey.png
 
 # --- cmake --install, with the build's prefix, into a DESTDIR ----------------------------------
 prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$BUILD/CMakeCache.txt")
@@ -180,8 +246,17 @@ same_files "$TMP/destdir" "$prefix" || fail "files from cmake --install into $pr
 check_metadata "$TMP/destdir" "$prefix"
 check_manpage "$TMP/destdir" "$prefix"
 
+# The example's source built with the flags pkg-config gives for that tree (the static library
+# needs --static), which it finds from its own place.
+export PKG_CONFIG_PATH=$TMP/destdir$prefix/lib/$MULTIARCH/pkgconfig
+flags=$(pkg-config --cflags --libs --static zonemap-control) || fail "pkg-config zonemap-control"
+grep -q -- "-I$TMP/destdir" <<<"$flags" || fail "pkg-config gives another tree: $flags"
+run "$TMP/pkg-config.log" g++ -std=c++17 -o "$TMP/pkg-config-example" "$EXAMPLE/main.cpp" $flags ||
+  fail "the example did not build with pkg-config"
+
 if ((failures)); then
   echo "$failures failure(s)"
   exit 1
 fi
-echo "package $(basename "$DEB"): files, fields, lintian, manual page, metadata, unpacked editor: all pass"
+echo "packages $(basename "$DEB") and $(basename "$DEV_DEB"): files, fields, lintian, manual page," \
+  "metadata, unpacked editor, the example built with CMake and pkg-config: all pass"

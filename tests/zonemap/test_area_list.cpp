@@ -114,6 +114,18 @@ TEST_F(AreaList, MovingByReferenceChangesOnlyThePosition) {
   EXPECT_EQ(stranger.x, 1);
 }
 
+TEST_F(AreaList, ReadingByIndexFollowsTheListOrder) {
+  Add({kGadget, 7, kGadget});
+  EXPECT_EQ(ZonemapGadget_AreaByIndex(0), &zonemap::Areas().front());
+  EXPECT_EQ(ZonemapGadget_AreaByIndex(1)->gadget, 7);
+  EXPECT_EQ(ZonemapGadget_AreaByIndex(2), &zonemap::Areas().back());
+  for (int outside : {3, -1, -2147483647 - 1, 2147483647})
+    EXPECT_EQ(ZonemapGadget_AreaByIndex(outside), nullptr) << outside;
+  ZonemapGadget_DeleteArea(&zonemap::Areas().front());
+  EXPECT_EQ(ZonemapGadget_AreaByIndex(0)->gadget, 7);  // the later ones move down
+  EXPECT_EQ(ZonemapGadget_AreaByIndex(2), nullptr);
+}
+
 TEST_F(AreaList, ClearingEmptiesTheListOfEveryGadget) {
   Add({kGadget, 7, kGadget});
   ZonemapGadget_ClearAreas();

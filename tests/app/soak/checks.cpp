@@ -46,10 +46,10 @@ void Soak::CheckState() {
     return Violation("the code editor holds a line break that is no line of its text");
   if (!model_.dragging && gui::PictureDragViewForTesting(kPictureControl).outline != gui::Outline{})
     return Violation("an outline is shown without a gesture");
-  // No line belongs to two areas, and an area's line is the one its witness stands in.
+  // No line belongs to two areas.
   std::vector<int> paired;
   for (int k = 0; k < int(model_.areas.size()); ++k) {
-    const int line = AreaLines::Of(code_)->Line(k);
+    const int line = state_.lines->Line(k);
     if (line < 0) continue;
     if (std::find(paired.begin(), paired.end(), line) != paired.end())
       return Violation("line " + std::to_string(line) + " belongs to two areas");
@@ -57,7 +57,7 @@ void Soak::CheckState() {
   }
   if (model_.edited) return;
   for (int k = 0; k < int(model_.areas.size()); ++k) {
-    if (AreaLines::Of(code_)->Line(k) != model_.prefixLines + k)
+    if (state_.lines->Line(k) != model_.prefixLines + k)
       return Violation("area " + std::to_string(k) + " is not paired with line " +
                        std::to_string(model_.prefixLines + k));
   }
@@ -70,7 +70,7 @@ void Soak::CheckState() {
     return Violation("the code editor's text differs from the model");
 }
 
-void Soak::CheckGestureText(Outcome outcome, const QString& before, int line, int witness) {
+void Soak::CheckGestureText(Outcome outcome, const QString& before, int line) {
   const QString after = code_->toPlainText();
   QStringList lines = before.split(u'\n');
   QString expected = before;
@@ -81,15 +81,24 @@ void Soak::CheckGestureText(Outcome outcome, const QString& before, int line, in
     case Outcome::kMoved:
     case Outcome::kDeleted:
       if (line < 0) break;
-      if (line != witness)
-        return Violation("the area's line is " + std::to_string(line) +
-                         ", but the first character written for it stands in line " +
-                         std::to_string(witness));
       if (line >= lines.size()) return Violation("the area's line is past the text's end");
       if (outcome == Outcome::kDeleted) {
         lines.removeAt(line);
       } else {
-        lines[line] = model_.areas[std::size_t(model_.lastSelected)].line;
+        // What stands before and after the new line is what stood at the start and the end
+        // of the old one.
+        const QString written = model_.areas[std::size_t(model_.lastSelected)].line;
+        const QStringList now = after.split(u'\n');
+        const QString old = lines[line];
+        const QString moved = line < now.size() ? now[line] : QString();
+        const qsizetype at = moved.indexOf(written);
+        if (at < 0 || !old.startsWith(moved.left(at)) ||
+            !old.endsWith(moved.mid(at + written.size())) ||
+            moved.size() - written.size() > old.size())
+          return Violation("the moved area's line \"" + moved.toStdString() +
+                           "\" is not its old line \"" + old.toStdString() +
+                           "\" with the new line in place of a part of it");
+        lines[line] = moved;
       }
       expected = lines.join(u'\n');
       break;
@@ -157,8 +166,12 @@ void Soak::CheckPicture() {
 
 // What the control paints, through Qt, against the expected pixels.
 void Soak::CheckPainted(const std::vector<std::uint32_t>& expected) {
-  QWidget* control = gui::ControlWidget(kPictureControl);
-  const QImage painted = control->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  // The picture as painted, without the outline that marks the caret's area.
+  const gui::Outline mark = gui::PictureMarkForTesting(kPictureControl);
+  gui::SetPictureMark(kPictureControl, {});
+  const QImage painted =
+      gui::ControlWidget(kPictureControl)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  gui::SetPictureMark(kPictureControl, mark);
   if (painted.size() != QSize(model_.shown->width, model_.shown->height))
     return Violation("the control paints a picture of another size");
   ++stats_.paintChecks;

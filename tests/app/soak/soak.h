@@ -71,10 +71,10 @@ class Soak : public app_test::FolderTest {
   // The checks against the model (checks.cpp).
   void CheckState();
   // What a gesture's release did to the code editor's text, which held `before`: the area's
-  // own line written, rewritten or removed, or no change where it has none, and every other
-  // line as it was. `line` is the line the editor paired the selected area with at the
-  // release, `witness` the line its witness cursor stood in.
-  void CheckGestureText(Outcome outcome, const QString& before, int line, int witness);
+  // own line written, its line rewritten where the program wrote it (what the user put before
+  // and after stays) or removed, or no change where it has none, and every other line as it
+  // was. `line` is the line the editor paired the selected area with at the release.
+  void CheckGestureText(Outcome outcome, const QString& before, int line);
   void CheckPicture();
   void CheckPainted(const std::vector<std::uint32_t>& expected);
   bool ShowsModel() const;
@@ -98,10 +98,6 @@ class Soak : public app_test::FolderTest {
   std::deque<std::string> trace_;
   QPlainTextEdit* code_ = nullptr;
   std::uint64_t pictureChecks_ = 0;
-  // One per area: a cursor that Qt itself carries through every edit, from the first
-  // character of the line written for the area. While that character stays, the line that
-  // holds it is the area's line, which the editor's own pairing must name.
-  std::vector<QTextCursor> witnesses_;
 
   // The mouse.
   bool held_ = false, heldOnPicture_ = false, loadWhileHeld_ = false;

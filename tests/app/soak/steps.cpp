@@ -68,7 +68,6 @@ void Soak::RunLoad(const gui::Event& event) {
   // The model of the load: the earlier lines stay, the areas and the gesture go.
   model_.Load(code_->toPlainText(), Generator::FirstLine(plan.prompt.value_or(QString())),
               plan.path, references_);
-  witnesses_.clear();
   const ZonemapControl* record = zonemap::Record(kPictureControl);
   if (record && record->file != QFile::encodeName(plan.path).toStdString())
     Violation("the control reads another file than the one chosen: " + record->file);
@@ -98,27 +97,15 @@ void Soak::Pump() {
       const bool completes = event.kind == gui::kLeftRelease && model_.dragging;
       const QString before = completes ? code_->toPlainText() : QString();
       const int selected = model_.selected;
-      const int line = completes && selected >= 0 ? AreaLines::Of(code_)->Line(selected) : -1;
-      const int witness =
-          completes && selected >= 0 ? witnesses_[std::size_t(selected)].blockNumber() : -1;
+      const int line = completes && selected >= 0 ? state_.lines->Line(selected) : -1;
       const Outcome outcome =
           completes ? model_.Release(event.cursor, references_) : Outcome::kMissed;
       if (completes) Count(outcome);
       if (!Editor_HandleEvent(state_, event)) Violation("the event handling asked to end the loop");
       if (completes) {
-        if (outcome == Outcome::kCreated) {
-          witnesses_.emplace_back(code_->document()->lastBlock());
-        } else if (outcome == Outcome::kMoved || outcome == Outcome::kDeleted) {
+        if (outcome == Outcome::kMoved || outcome == Outcome::kDeleted)
           ++(line >= 0 ? stats_.withLine : stats_.withoutLine);
-        }
-        CheckGestureText(outcome, before, line, witness);
-        if (outcome == Outcome::kDeleted) {
-          witnesses_.erase(witnesses_.begin() + selected);
-        } else if (outcome == Outcome::kMoved && line >= 0) {
-          // The line is written anew: its first character is the one to follow now.
-          witnesses_[std::size_t(selected)] =
-              QTextCursor(code_->document()->findBlockByNumber(line));
-        }
+        CheckGestureText(outcome, before, line);
       }
     }
     if (violation_.empty()) CheckState();

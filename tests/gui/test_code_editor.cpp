@@ -1,0 +1,174 @@
+// The code editor's input: whatever the user types, composes, pastes or drops goes in with the
+// plain character format, whatever format the text beside it carries; a selection typed over
+// comes back whole with one undo.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <functional>
+
+#include "gui/gui.h"
+
+namespace {
+
+// A format the program could give its own text.
+QTextCharFormat Marked() {
+  QTextCharFormat format;
+  format.setProperty(QTextFormat::UserProperty + 1, 7);
+  return format;
+}
+
+struct InputCase {
+  const char* name;
+  // The caret or selection, by position in "ab\ncd" (all of it marked), and the input.
+  int anchor, position;
+  std::function<void(QPlainTextEdit*)> input;
+  QString text;    // afterwards
+  QString marked;  // of it, what keeps the mark
+  int undos = 1;   // that take the input back
+};
+
+void PrintTo(const InputCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+void Compose(QPlainTextEdit* editor, const QString& preedit, const QString& commit,
+             int replaceFrom = 0, int replaceLength = 0) {
+  QInputMethodEvent event(preedit, {});
+  event.setCommitString(commit, replaceFrom, replaceLength);
+  QApplication::sendEvent(editor, &event);
+}
+
+void Paste(QPlainTextEdit* editor, const QString& text) {
+  QApplication::clipboard()->setText(text);
+  QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+}
+
+class CodeEditorInput : public ::testing::TestWithParam<InputCase> {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(gui::OpenWindow(0, 0, 0, 800, 600, "Zonemap Editor"), 0);
+    ASSERT_EQ(gui::CreateCodeEditor(16, 10, 10, 250, 200), 16);
+    editor_ = gui::CodeEditorWidget(16);
+    editor_->setFocus();
+  }
+  void TearDown() override { gui::Shutdown(); }
+
+  // Every character that is not `marked`'s own carries the plain format.
+  ::testing::AssertionResult PlainBeside(const QString& marked) const {
+    QString kept;
+    for (QTextBlock block = editor_->document()->begin(); block.isValid(); block = block.next()) {
+      for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.charFormat() == Marked()) {
+          kept += fragment.text();
+        } else if (fragment.charFormat() != QTextCharFormat()) {
+          return ::testing::AssertionFailure()
+                 << "\"" << fragment.text().toStdString() << "\" carries another format";
+        }
+      }
+    }
+    if (kept != marked)
+      return ::testing::AssertionFailure() << "marked: \"" << kept.toStdString() << "\"";
+    return ::testing::AssertionSuccess();
+  }
+
+  QPlainTextEdit* editor_ = nullptr;
+};
+
+TEST_P(CodeEditorInput, GoesInPlainAndOneUndoTakesItBack) {
+  const InputCase& c = GetParam();
+  QTextCursor(editor_->document()).insertText("ab\ncd", Marked());
+  QTextCursor cursor(editor_->document());
+  cursor.setPosition(c.anchor);
+  cursor.setPosition(c.position, QTextCursor::KeepAnchor);
+  editor_->setTextCursor(cursor);
+  editor_->document()->setModified(false);  // the user's input starts an undo step of its own
+  c.input(editor_);
+  EXPECT_EQ(editor_->toPlainText(), c.text);
+  EXPECT_TRUE(PlainBeside(c.marked));
+  for (int i = 0; i < c.undos; ++i) QTest::keyClick(editor_, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(editor_->toPlainText(), "ab\ncd");
+  EXPECT_TRUE(PlainBeside("abcd"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CodeEditor, CodeEditorInput,
+    ::testing::Values(
+        InputCase{"key_after", 2, 2, [](QPlainTextEdit* e) { QTest::keyClicks(e, ";x"); },
+                  "ab;x\ncd", "abcd"},
+        InputCase{"key_before", 3, 3, [](QPlainTextEdit* e) { QTest::keyClicks(e, "//"); },
+                  "ab\n//cd", "abcd"},
+        // AltGr, which some systems report as Ctrl+Alt, types.
+        InputCase{"altgr_key", 2, 2,
+                  [](QPlainTextEdit* e) {
+                    QTest::sendKeyEvent(QTest::Click, e, Qt::Key_At, QStringLiteral("@"),
+                                        Qt::ControlModifier | Qt::AltModifier);
+                  },
+                  "ab@\ncd", "abcd"},
+        InputCase{"key_over_a_selection", 1, 4, [](QPlainTextEdit* e) { QTest::keyClicks(e, "q"); },
+                  "aqd", "ad"},
+        InputCase{"tab", 2, 2, [](QPlainTextEdit* e) { QTest::keyClick(e, Qt::Key_Tab); },
+                  "ab\t\ncd", "abcd"},
+        InputCase{"return_then_keys", 1, 1,
+                  [](QPlainTextEdit* e) {
+                    QTest::keyClick(e, Qt::Key_Return);
+                    QTest::keyClicks(e, "x");
+                  },
+                  "a\nxb\ncd", "abcd", 2},
+        InputCase{"composed_after", 2, 2,
+                  [](QPlainTextEdit* e) {
+                    Compose(e, "^", "");
+                    Compose(e, "", "\u00ea");
+                  },
+                  "ab\u00ea\ncd", "abcd"},
+        InputCase{"composed_over_a_selection", 0, 2,
+                  [](QPlainTextEdit* e) { Compose(e, "", "\u00ea"); }, "\u00ea\ncd", "cd"},
+        InputCase{"composition_replacing_before_the_caret", 2, 2,
+                  [](QPlainTextEdit* e) { Compose(e, "", "\u00ea", -1, 1); }, "a\u00ea\ncd", "acd"},
+        InputCase{"pasted_after", 2, 2, [](QPlainTextEdit* e) { Paste(e, "p1\np2"); },
+                  "abp1\np2\ncd", "abcd"},
+        InputCase{"pasted_over_a_selection", 1, 4, [](QPlainTextEdit* e) { Paste(e, "p"); }, "apd",
+                  "ad"},
+        InputCase{"pasted_line_separator", 2, 2,
+                  [](QPlainTextEdit* e) { Paste(e, u"x\u2028y"_qs); }, "abx\ny\ncd", "abcd"},
+        InputCase{"dropped", 2, 2,
+                  [](QPlainTextEdit* e) {
+                    QMimeData dropped;
+                    dropped.setText("dr");
+                    const QPoint at = e->cursorRect().center();
+                    QDragEnterEvent enter(at, Qt::CopyAction, &dropped, Qt::LeftButton,
+                                          Qt::NoModifier);
+                    QDropEvent drop(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+                    QApplication::sendEvent(e->viewport(), &enter);
+                    QApplication::sendEvent(e->viewport(), &drop);
+                  },
+                  "abdr\ncd", "abcd"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A composition still open is finished where it was begun, as typed text.
+TEST_F(CodeEditorInput, AnOpenCompositionIsFinishedWhereItWasBegun) {
+  QTextCursor(editor_->document()).insertText("ab\ncd", Marked());
+  QTextCursor cursor(editor_->document());
+  cursor.setPosition(1);
+  editor_->setTextCursor(cursor);
+  Compose(editor_, "^", "");
+  EXPECT_EQ(editor_->toPlainText(), "ab\ncd");
+  gui::FinishComposition(editor_);
+  EXPECT_EQ(editor_->toPlainText(), "a^b\ncd");
+  EXPECT_TRUE(PlainBeside("abcd"));
+  EXPECT_EQ(editor_->textCursor().block().layout()->preeditAreaText(), "");
+  // Nothing open: nothing changes.
+  gui::FinishComposition(editor_);
+  EXPECT_EQ(editor_->toPlainText(), "a^b\ncd");
+}
+
+}  // namespace
