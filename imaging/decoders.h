@@ -58,12 +58,16 @@ inline DecodeResult OutOfMemory() {
 inline DecodeResult Decoded(Picture picture) {
   return {std::move(picture), Refusal::kNone};
 }
+// Why there can be no width x height picture (CheckedSize): damaged where a side is below 1,
+// over the limit where it holds more than kMaxPixels; kNone where it can be.
+inline Refusal SizeRefusal(std::int64_t width, std::int64_t height) {
+  if (width < 1 || height < 1) return Refusal::kDamaged;
+  return CheckedSize(width, height) ? Refusal::kNone : Refusal::kOverLimit;
+}
 // Why AllocatePicture gave no picture of width x height.
 inline DecodeResult NotAllocated(std::int64_t width, std::int64_t height) {
-  if (width < 1 || height < 1) return Damaged();
-  const bool over = width > std::int64_t(kMaxPixels) || height > std::int64_t(kMaxPixels) ||
-                    std::uint64_t(width) * std::uint64_t(height) > kMaxPixels;
-  return over ? OverLimit() : OutOfMemory();
+  const Refusal size = SizeRefusal(width, height);
+  return size == Refusal::kNone ? OutOfMemory() : Refused(size);
 }
 
 DecodeResult DecodeBmp(const Input& file);       // Qt's BMP reader, files that begin with "BM"
@@ -83,7 +87,8 @@ struct Decoder {
 
 // Every decoder, in the order the loader tries them: the built-in ones, then the others in the
 // order they were enabled, which EnableAllDecoders makes this one. The first that recognises a
-// file decodes it.
+// file decodes it. TGA stays last: it has no signature and claims every file whose byte 2 is 2
+// or 10 ("P6\n" is one), so a decoder after it would never see such files of its own.
 inline constexpr Decoder kDecoders[] = {
     {DecodeBmp, true},        // "BM": every such file, so no later decoder sees one
     {DecodeIcon, true},       // icons and cursors (a cursor's byte 2 would pass for TGA)
@@ -91,7 +96,7 @@ inline constexpr Decoder kDecoders[] = {
     {DecodeJpeg2000, false},  // FF 4F FF 51
     {DecodePng, false},       // the signature and a header libpng reads
     {DecodeTiff, false},      // what libtiff opens, but compression 6 or 32946
-    {DecodeTga, false},       // byte 2 is 2 or 10
+    {DecodeTga, false},       // byte 2 is 2 or 10: last, see above
 };
 
 }  // namespace imaging

@@ -211,7 +211,9 @@ DecodeResult DecodeJpeg(const Input& file) {
 
   const JDIMENSION width = d->cinfo.output_width;
   const JDIMENSION height = d->cinfo.output_height;
-  const std::uint64_t pixels = std::uint64_t(width) * height;
+  const std::optional<PictureSize> size = CheckedSize(width, height);
+  if (!size) return Refused(SizeRefusal(width, height));
+  const std::uint64_t pixels = size->pixels;
   // Coding every block takes a bit or two. Without this, a scan of end-of-band runs, or
   // components left without scans, let 200 bytes declare a flat 8192 x 8192 picture that
   // libjpeg then fills, with no more than a warning.

@@ -61,8 +61,10 @@ Refusal ReadGrid(Bytes head, std::uint64_t fileSize, Grid& grid) {
     return Refusal::kDamaged;
   }
   if (grid.components > kMaxComponents) return Refusal::kOverLimit;
-  if (x1 <= x0 || y1 <= y0) return Refusal::kDamaged;
-  if ((x1 - x0) * (y1 - y0) > kMaxPixels) return Refusal::kOverLimit;
+  if (const Refusal size =
+          SizeRefusal(std::int64_t(x1) - std::int64_t(x0), std::int64_t(y1) - std::int64_t(y0));
+      size != Refusal::kNone)
+    return size;
   if (tileW == 0 || tileH == 0 || tileX0 > x0 || tileY0 > y0) return Refusal::kDamaged;
   grid.tiles = CeilDiv(x1 - tileX0, tileW) * CeilDiv(y1 - tileY0, tileH);
   if (grid.tiles > fileSize / kMinTileBytes) return Refusal::kDamaged;

@@ -34,16 +34,19 @@ void EnableAllDecoders() {
   }
 }
 
-DecodeResult DecodePicture(const Input& file) {
+DecodeResult DecodePicture(const Input& file, Decode* takenBy) {
+  std::vector<Decode> order;
   for (const Decoder& decoder : kDecoders) {
-    if (!decoder.builtIn) continue;
-    DecodeResult result = decoder.decode(file);
-    if (result.refusal != Refusal::kNotRecognised) return result;
+    if (decoder.builtIn) order.push_back(decoder.decode);
   }
-  for (Decode decode : Enabled()) {
+  order.insert(order.end(), Enabled().begin(), Enabled().end());
+  for (Decode decode : order) {
     DecodeResult result = decode(file);
-    if (result.refusal != Refusal::kNotRecognised) return result;
+    if (result.refusal == Refusal::kNotRecognised) continue;
+    if (takenBy) *takenBy = decode;
+    return result;
   }
+  if (takenBy) *takenBy = nullptr;
   return NotRecognised();
 }
 

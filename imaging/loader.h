@@ -21,7 +21,8 @@ std::vector<Decode> EnabledDecoders();
 
 // Decodes a file with the first decoder that recognises it: the built-in ones, then the enabled
 // ones in order. Its refusal when it gives no picture; not recognised when none recognises it.
-DecodeResult DecodePicture(const Input& file);
+// `takenBy`, when given, receives that decoder, or nullptr.
+DecodeResult DecodePicture(const Input& file, Decode* takenBy = nullptr);
 DecodeResult DecodePicture(Bytes file);
 
 // Decodes a file read through its descriptor as far as the decoders ask, and gives the

@@ -27,8 +27,17 @@ struct Picture {
   }
 };
 
-// A picture of width x height pixels with uninitialised contents, or nothing when either side
-// is below 1, the area exceeds kMaxPixels or there is no memory. Pages are only touched as the
+// The pixels and bytes of a width x height picture, worked out without overflow for any two
+// sides; nothing where a side is below 1 or the pixels are more than kMaxPixels. Every size a
+// file declares goes through it before anything is allocated for the picture.
+struct PictureSize {
+  std::uint64_t pixels = 0;
+  std::size_t bytes = 0;
+};
+std::optional<PictureSize> CheckedSize(std::int64_t width, std::int64_t height);
+
+// A picture of width x height pixels with uninitialised contents, or nothing when CheckedSize
+// gives it no size or there is no memory. Pages are only touched as the
 // decoder writes them; a large picture may get the memory of one freed before it.
 std::optional<Picture> AllocatePicture(std::int64_t width, std::int64_t height, bool alpha);
 

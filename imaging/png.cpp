@@ -148,7 +148,8 @@ DecodeResult DecodePng(const Input& file) {
 
   const png_uint_32 width = png_get_image_width(read.png, read.info);
   const png_uint_32 height = png_get_image_height(read.png, read.info);
-  if (width > kMaxWidth || std::uint64_t(width) * height > kMaxPixels) return OverLimit();
+  if (width > kMaxWidth) return OverLimit();
+  if (const Refusal size = SizeRefusal(width, height); size != Refusal::kNone) return Refused(size);
   const bool alpha = (png_get_color_type(read.png, read.info) & PNG_COLOR_MASK_ALPHA) != 0 ||
                      png_get_valid(read.png, read.info, PNG_INFO_tRNS) != 0;
   // libpng stops right after the header of the first IDAT chunk.

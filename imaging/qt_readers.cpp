@@ -113,8 +113,9 @@ DecodeResult DecodeBmp(const Input& file) {
   if (!size.isValid() || format == QImage::Format_Invalid) return Damaged();
   // Run-length data codes at most 255 pixels in two bytes; without the density check a
   // 60-byte header would have the reader allocate and clear a gigabyte for a black picture.
-  const std::uint64_t pixels = std::uint64_t(size.width()) * std::uint64_t(size.height());
-  if (pixels > kMaxPixels || !file.Holds(MinimumFileBytes(pixels))) return OverLimit();
+  const std::optional<PictureSize> checked = CheckedSize(size.width(), size.height());
+  if (!checked) return Refused(SizeRefusal(size.width(), size.height()));
+  if (!file.Holds(MinimumFileBytes(checked->pixels))) return OverLimit();
   QImage image(size, format);
   if (image.isNull()) return OutOfMemory();
   image.fill(0);

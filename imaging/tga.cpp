@@ -196,12 +196,13 @@ DecodeResult DecodeTga(const Input& file) {
   if (skip > file.size() - kHeaderSize) return Damaged();
   const Input data = file.Part(kHeaderSize + skip, file.size());
 
-  const std::size_t pixels = std::size_t(header.width) * header.height;  // < 2^32
-  if (pixels > kMaxPixels) return OverLimit();
+  const std::optional<PictureSize> size = CheckedSize(header.width, header.height);
+  if (!size) return Refused(SizeRefusal(header.width, header.height));
   // Enough data for every pixel before allocating: stored as is, or in the fewest packets.
+  const std::size_t pixels = std::size_t(size->pixels);
   const std::size_t minimum =
       rle ? (pixels + kMaxRun - 1) / kMaxRun * (1 + bytesPerPixel) : pixels * bytesPerPixel;
-  if (pixels == 0 || minimum > data.size()) return Damaged();
+  if (minimum > data.size()) return Damaged();
 
   const bool alpha = header.pixelBits == 32 && (header.descriptor & 0x0F) != 0;
   std::optional<Picture> picture = AllocatePicture(header.width, header.height, alpha);

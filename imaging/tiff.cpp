@@ -230,7 +230,7 @@ DecodeResult DecodeTiff(const Input& file) {
       !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height)) {
     return Damaged();
   }
-  if (std::uint64_t(width) * height > kMaxPixels) return OverLimit();
+  if (const Refusal size = SizeRefusal(width, height); size != Refusal::kNone) return Refused(size);
   if (!PlausibleSize(tif.get(), width, height, file.size())) return Damaged();
 
   if (Cmyk16(tif.get())) return DecodeCmyk16(tif.get(), width, height, source);

@@ -65,7 +65,7 @@ std::pair<std::int64_t, std::int64_t> RowSpan(const ZonemapArea& a, const Bounds
 }  // namespace
 
 int TintAmount(std::int32_t tint) {
-  return tint == -1 ? -40 : tint == 1 ? 40 : 0;
+  return tint == -1 ? -kTintStep : tint == 1 ? kTintStep : 0;
 }
 
 void TintRunPortable(std::uint32_t* pixels, std::int64_t count, int amount) {

@@ -22,6 +22,7 @@
 #include "tests/drivers/editor_driver.h"
 #include "zonemap/internal/area_list.h"
 #include "zonemap/internal/control.h"
+#include "zonemap/internal/tint.h"
 
 inline void PrintTo(const QString& text, std::ostream* os) {
   *os << '"' << text.toStdString() << '"';
@@ -116,6 +117,7 @@ inline std::vector<int> Fields(const ZonemapArea& a) {
   return {a.gadget, a.id, a.x, a.y, a.width, a.height, a.type, a.radius};
 }
 
-constexpr std::uint32_t kGrey = 0x646464, kBright = 0x8C8C8C;
+// The grey of the test pictures, and the same brightened by the tint step.
+constexpr std::uint32_t kGrey = 0x646464, kBright = kGrey + zonemap::kTintStep * 0x010101u;
 
 }  // namespace app_test

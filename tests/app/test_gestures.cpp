@@ -183,7 +183,7 @@ TEST_F(Gestures, PressOnNoAreaChangesNothingButStillRedraws) {
     ASSERT_EQ(Areas().size(), 1u);
     EXPECT_EQ(Areas()[0].x, 10);
     EXPECT_EQ(Pixel(100, 100), std::uint32_t(level * 0x010101));
-    EXPECT_EQ(Pixel(20, 20), std::uint32_t((level + 40) * 0x010101));
+    EXPECT_EQ(Pixel(20, 20), std::uint32_t((level + zonemap::kTintStep) * 0x010101));
   }
 }
 
@@ -718,7 +718,7 @@ class GesturesOnAChangingFile : public app_test::EditorTest,
       return;
     }
     const std::uint32_t plain = *colour & 0xFFFFFFu;
-    const auto bright = [](int c) { return std::uint32_t(std::min(c + 40, 255)); };
+    const auto bright = [](int c) { return std::uint32_t(std::min(c + zonemap::kTintStep, 255)); };
     EXPECT_EQ(Pixel(300, 300), plain);
     for (const ZonemapArea& a : Areas()) {
       EXPECT_EQ(Pixel(a.x + 1, a.y + 1), bright(qRed(*colour)) << 16 |

@@ -25,6 +25,17 @@ CLIENT_X=0
 CLIENT_Y=0
 CLIENT_SCALE=1  # screen pixels per client pixel, as QT_SCALE_FACTOR makes them (1.25 too)
 
+# How far the picture control's tint moves red, green and blue, read from its source, and a
+# colour "R,G,B" brightened by it.
+TINT_STEP=$(sed -n 's/^inline constexpr int kTintStep = \([0-9]*\);$/\1/p' \
+  "$(dirname "${BASH_SOURCE[0]}")/../../zonemap/internal/tint.h")
+[ -n "$TINT_STEP" ] || { echo "FAIL: no tint step in zonemap/internal/tint.h" >&2; exit 1; }
+brightened() {
+  local r g b
+  IFS=, read -r r g b <<<"$1"
+  echo "$((r + TINT_STEP > 255 ? 255 : r + TINT_STEP)),$((g + TINT_STEP > 255 ? 255 : g + TINT_STEP)),$((b + TINT_STEP > 255 ? 255 : b + TINT_STEP))"
+}
+
 cleanup() {
   [ -n "$EDITOR_PID" ] && kill "$EDITOR_PID" 2>/dev/null || true
   [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null || true

@@ -55,12 +55,13 @@ WINDOW=$(wait_window "Clickable picture")
 read -r CLIENT_X CLIENT_Y _ < <(client_geometry "$WINDOW")
 # Shown once the first box's inside is drawn brightened.
 for _ in $(seq 50); do
-  [ "$(pixel_at 30 40)" = "140,150,160" ] && break
+  [ "$(pixel_at 30 40)" = "$(brightened 100,110,120)" ] && break
   sleep 0.1
 done
 
-# The picture is at the window's top left, brightened by 40 strictly inside each box.
-for point in "11 21 140,150,160" "59 69 140,150,160" "250 200 140,150,160" \
+# The picture is at the window's top left, brightened by the tint step strictly inside each box.
+bright=$(brightened 100,110,120)
+for point in "11 21 $bright" "59 69 $bright" "250 200 $bright" \
   "10 40 100,110,120" "60 40 100,110,120" "200 200 100,110,120" "300 200 100,110,120" \
   "150 100 100,110,120" "399 299 100,110,120"; do
   read -r x y colour <<<"$point"

@@ -67,7 +67,7 @@ for point in "4 60" "60 60" "129 129" "215 135" "250 130"; do
   want=$(file_pixel "$picture" "$1" "$2")
   [ "$(shown "$after" "$1" "$2")" = "$want" ] || fail "($1, $2) still differs after the release"
 done
-[ "$(shown "$after" 160 120)" = "40,40,40" ] || fail "the box was not made: $(shown "$after" 160 120)"
+[ "$(shown "$after" 160 120)" = "$(brightened 0,0,0)" ] || fail "the box was not made: $(shown "$after" 160 120)"
 
 text=$(read_code_editor)
 [ "$text" = "ZonemapGadget_AddArea(#AreaGadget,#AreaID,150,100,50,50)" ] ||

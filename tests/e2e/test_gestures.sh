@@ -41,12 +41,12 @@ text=$(read_code_editor)
 [ "$text" = "$expected" ] || fail "code editor holds:
 $text"
 
-# Inside an area the picture is brighter by 40; on its edge and outside it is unchanged.
-[ "$(pixel_at $((300 + 30)) $((10 + 40)))" = "140,150,160" ] || fail "inside the moved box"
+# Inside an area the picture is brighter by the tint step; on its edge and outside it is unchanged.
+[ "$(pixel_at $((300 + 30)) $((10 + 40)))" = "$(brightened 100,110,120)" ] || fail "inside the moved box"
 [ "$(pixel_at $((300 + 25)) $((10 + 40)))" = "100,110,120" ] || fail "on the box's edge"
 [ "$(pixel_at $((300 + 15)) $((10 + 30)))" = "100,110,120" ] || fail "where the box was"
 [ "$(pixel_at $((300 + 100)) $((10 + 150)))" = "100,110,120" ] || fail "the deleted circle"
-[ "$(pixel_at $((300 + 230)) $((10 + 210)))" = "140,150,160" ] || fail "inside the second box"
+[ "$(pixel_at $((300 + 230)) $((10 + 210)))" = "$(brightened 100,110,120)" ] || fail "inside the second box"
 
 # While the button is held, an outline shows what the release will make: a dark line on the
 # box's edge with a light one outside it, over the untouched picture; the release takes it away.
@@ -60,7 +60,7 @@ sleep 0.3
 # The drag's black outline goes; the new box's line holds the caret, so the box is outlined in
 # blue instead.
 [ "$(pixel_at 550 130)" = "0,80,230" ] || fail "the drag outline stayed after the release"
-[ "$(pixel_at 570 130)" = "140,150,160" ] || fail "the dragged box was not made"
+[ "$(pixel_at 570 130)" = "$(brightened 100,110,120)" ] || fail "the dragged box was not made"
 
 # Qt's own texts are German: with all text selected, the code editor's context menu copies
 # with "&Kopieren" (an English menu has no "k").

@@ -74,7 +74,7 @@ sleep 1
 person key Return
 poll_pixel 310 20 "no picture" "100,110,120"
 drag 310 30 340 70 # box: (10, 20) to (40, 60)
-[ "$(pixel_at $((300 + 25)) $((10 + 40)))" = "140,150,160" ] || fail "no brightened box"
+[ "$(pixel_at $((300 + 25)) $((10 + 40)))" = "$(brightened 100,110,120)" ] || fail "no brightened box"
 # The copy reaches X through Weston's clipboard bridge, a moment later.
 text=$(read_code_editor)
 for _ in $(seq 10); do

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -251,5 +253,51 @@ INSTANTIATE_TEST_SUITE_P(
         LargeFile{"whole_jpeg", [] { return fixtures::Bytes("jpeg/baseline_420.jpg"); },
                   Refusal::kNone, "jpeg/baseline_420.jpg"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// With the decoders enabled as the editor enables them, every fixture is taken by the decoder
+// of its folder, damaged ones too, or, where its content is no picture the editor reads, by
+// none: never by another decoder's accident (a decoder placed after TGA would never see a file
+// whose byte 2 is 2 or 10, and TGA would refuse it for its own reasons).
+TEST_F(Sniff, EveryFixtureIsTakenByItsOwnDecoder) {
+  imaging::DisableAllDecoders();
+  imaging::EnableAllDecoders();
+  const std::pair<std::string, imaging::Decode> folders[] = {
+      {"bmp", imaging::DecodeBmp},   {"ico", imaging::DecodeIcon},
+      {"jpeg", imaging::DecodeJpeg}, {"jpeg2000", imaging::DecodeJpeg2000},
+      {"png", imaging::DecodePng},   {"tiff", imaging::DecodeTiff},
+      {"tga", imaging::DecodeTga}};
+  // Fixtures that no decoder recognises: not the format, or a part of it the editor refuses to
+  // recognise (JP2 containers, old-style JPEG and old Deflate TIFF, colour-mapped and grey TGA).
+  const std::set<std::string> none = {"jpeg/garbage.jpg",
+                                      "jpeg/zero_width.jpg",
+                                      "jpeg/truncated_header.jpg",
+                                      "jpeg2000/container.jp2",
+                                      "png/bad_zero_width.png",
+                                      "png/bad_garbage_after_signature.png",
+                                      "png/bad_palette_missing.png",
+                                      "png/bad_bad_depth.png",
+                                      "png/bad_truncated_header.png",
+                                      "tiff/bad_zero_width.tif",
+                                      "tiff/bad_truncated.tif",
+                                      "tiff/bad_garbage_after_signature.tif",
+                                      "tiff/ojpeg.tif",
+                                      "tiff/old_deflate.tif",
+                                      "tga/type3_grey.tga",
+                                      "tga/bad_short_header.tga",
+                                      "tga/type1_colour_mapped.tga"};
+  const std::set<std::string> notPictures = {".rgb", ".rgba", ".sh", ".py"};
+  int files = 0;
+  for (const auto& [folder, own] : folders) {
+    for (const auto& entry : std::filesystem::directory_iterator(fixtures::Path(folder))) {
+      if (notPictures.count(entry.path().extension())) continue;
+      const std::string file = folder + "/" + entry.path().filename().string();
+      imaging::Decode takenBy = nullptr;
+      imaging::DecodePicture(imaging::Input(fixtures::Bytes(file)), &takenBy);
+      EXPECT_EQ(takenBy, none.count(file) ? nullptr : own) << file;
+      ++files;
+    }
+  }
+  EXPECT_GT(files, 100) << "the fixture folders were not found";
+}
 
 }  // namespace

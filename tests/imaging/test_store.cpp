@@ -1,6 +1,7 @@
 // The picture store: numbers, pixels, release.
 #include <gtest/gtest.h>
 
+#include "imaging/decoders.h"
 #include "imaging/store.h"
 #include "imaging/store_for_tests.h"
 #include "tests/imaging/fixtures.h"
@@ -79,6 +80,38 @@ TEST(AllocatePicture, RefusesSizesOutOfRange) {
   EXPECT_FALSE(imaging::AllocatePicture(std::int64_t{1} << 15, (std::int64_t{1} << 13) + 1, false));
   EXPECT_FALSE(imaging::AllocatePicture(std::int64_t{1} << 40, 1, false));
   EXPECT_TRUE(imaging::AllocatePicture(3, 2, true));
+}
+
+// Every size a file declares is checked here before anything is allocated: up to 2^28 pixels
+// exactly, whatever the sides, and without overflow for sides a 32-bit field can hold or more.
+TEST(CheckedSize, TakesUpTo2To28PixelsAndRefusesTheRestForItsReason) {
+  using imaging::Refusal;
+  struct Case {
+    std::int64_t width, height;
+    std::uint64_t pixels;  // 0 for none
+    Refusal refusal;
+  };
+  const std::int64_t k2To14 = 1 << 14, k2To28 = 1 << 28, k2To32 = std::int64_t{1} << 32;
+  for (const Case& c : {
+           Case{3, 2, 6, Refusal::kNone},
+           Case{k2To14, k2To14, std::uint64_t{1} << 28, Refusal::kNone},
+           Case{k2To28, 1, std::uint64_t{1} << 28, Refusal::kNone},
+           Case{1, k2To28, std::uint64_t{1} << 28, Refusal::kNone},
+           Case{k2To14 + 1, k2To14, 0, Refusal::kOverLimit},
+           Case{k2To28 + 1, 1, 0, Refusal::kOverLimit},
+           Case{k2To32, k2To32, 0, Refusal::kOverLimit},  // 2^64: wraps to 0 unchecked
+           Case{k2To32 - 1, k2To32 - 1, 0, Refusal::kOverLimit},
+           Case{0, 5, 0, Refusal::kDamaged},
+           Case{5, -1, 0, Refusal::kDamaged},
+       }) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    const std::optional<imaging::PictureSize> size = imaging::CheckedSize(c.width, c.height);
+    EXPECT_EQ(size ? size->pixels : 0, c.pixels);
+    if (size) {
+      EXPECT_EQ(size->bytes, c.pixels * 4);
+    }
+    EXPECT_EQ(imaging::SizeRefusal(c.width, c.height), c.refusal);
+  }
 }
 
 }  // namespace

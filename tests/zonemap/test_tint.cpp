@@ -58,14 +58,15 @@ struct RegionCase {
 
 class Regions : public ::testing::TestWithParam<RegionCase> {};
 
-// Whatever the areas, exactly the pixels inside one of them change, each by 40 once.
+// Whatever the areas, exactly the pixels inside one of them change, each by the step once.
 TEST_P(Regions, TintExactlyThePixelsInsideOnce) {
   imaging::Picture picture = Grey(40, 30);
   const std::vector<ZonemapArea>& areas = GetParam().areas;
-  zonemap::TintAreas(picture, Pointers(areas), 40);
+  zonemap::TintAreas(picture, Pointers(areas), zonemap::kTintStep);
   const auto expected = Expected(picture, areas);
   EXPECT_EQ(Changed(picture), expected);
-  for (auto [x, y] : expected) ASSERT_EQ(picture.row(y)[x], 0xFF8C8C8Cu) << x << "," << y;
+  for (auto [x, y] : expected)
+    ASSERT_EQ(picture.row(y)[x], 0xFF646464u + zonemap::kTintStep * 0x010101u) << x << "," << y;
 }
 
 INSTANTIATE_TEST_SUITE_P(

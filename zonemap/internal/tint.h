@@ -15,7 +15,10 @@
 
 namespace zonemap {
 
-// The tint amount of a control's tint mode: -1 gives -40, 1 gives +40, anything else 0.
+// How far a tint moves red, green and blue.
+inline constexpr int kTintStep = 40;
+// The tint amount of a control's tint mode: -1 darkens and 1 brightens by kTintStep, anything
+// else gives 0.
 int TintAmount(std::int32_t tint);
 
 // Adds `amount` to red, green and blue of every pixel that lies inside at least one of the

@@ -50,7 +50,9 @@ RefPtr References::OfBytes(const QByteArray& bytes) {
 }
 
 std::uint32_t Brighten(std::uint32_t p) {
-  const auto c = [](std::uint32_t v) { return std::uint32_t(std::clamp(int(v) + 40, 1, 255)); };
+  const auto c = [](std::uint32_t v) {
+    return std::uint32_t(std::clamp(int(v) + zonemap::kTintStep, 1, 255));
+  };
   return std::max(p >> 24, zonemap::kTintedAlpha) << 24 | c((p >> 16) & 0xFF) << 16 |
          c((p >> 8) & 0xFF) << 8 | c(p & 0xFF);
 }

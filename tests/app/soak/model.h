@@ -38,8 +38,8 @@ class References {
   QHash<QByteArray, RefPtr> cache_;
 };
 
-// Brightening by the tint rule: +40 on red, green and blue, each clamped to 1..255, alpha
-// raised to the tinted floor.
+// Brightening by the tint rule: the tint step added to red, green and blue, each clamped to 1..255,
+// alpha raised to the tinted floor.
 std::uint32_t Brighten(std::uint32_t p);
 // The radius the editor gives a circle: the distance rounded to the nearest integer,
 // computed here in integers alone.
