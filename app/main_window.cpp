@@ -23,6 +23,9 @@ void MainWindow_CreateControls() {
   gui::CreateOptionButton(kCreateOption, 10, 260, 60, 30, QStringLiteral("Erstellen"));
   gui::CreateOptionButton(kMoveOption, 75, 260, 60, 30, QStringLiteral("Bewegen"));
   gui::CreateOptionButton(kDeleteOption, 140, 260, 60, 30, QStringLiteral("Löschen"));
+  // Names for assistive technology: the field is named by its label.
+  gui::SetControlAccessibleText(kCodeEditor, QStringLiteral("Codezeilen"));
+  gui::SetLabelBuddy(kAreaIdLabel, kAreaIdField);
   gui::SetControlState(kBoxOption, 1);
   gui::SetControlState(kCreateOption, 1);
 }

@@ -76,8 +76,9 @@ int CreateOptionButton(int number, int x, int y, int width, int height, const QS
       AddControl(number, Kind::kOptionButton, x, y, width, height, [&](QWidget* parent) {
         auto* button = new detail::OptionButton(text, parent);
         // One exclusive group per run of option buttons: a click on the checked button
-        // keeps it checked, and checking one from the program unchecks the others.
-        button->setAutoExclusive(false);
+        // keeps it checked, and checking one from the program unchecks the others. The
+        // group decides that; the button keeps Qt's auto-exclusive flag, by which Qt's
+        // accessibility tells a radio button from a check box.
         if (!group) {
           group = new QButtonGroup(parent);
           group->setExclusive(true);
@@ -117,6 +118,7 @@ int CreateButton(int number, int x, int y, int width, int height, const QString&
 }
 
 int CreatePictureControl(int number, int x, int y, int width, int height) {
+  detail::InstallPictureAccessibility();
   return AddControl(number, Kind::kPicture, x, y, width, height,
                     [](QWidget* parent) { return new detail::PictureControl(parent); });
 }
@@ -145,6 +147,19 @@ QPlainTextEdit* CodeEditorWidget(int number) {
 std::uintptr_t ControlHandle(int number) {
   QWidget* widget = ControlWidget(number);
   return widget ? std::uintptr_t(widget->winId()) : 0;
+}
+
+void SetControlAccessibleText(int number, const QString& name, const QString& description) {
+  QWidget* widget = ControlWidget(number);
+  if (!widget) return;
+  if (widget->accessibleName() != name) widget->setAccessibleName(name);
+  if (widget->accessibleDescription() != description) widget->setAccessibleDescription(description);
+}
+
+void SetLabelBuddy(int label, int control) {
+  detail::Control* labelControl = detail::FindControl(label);
+  if (!labelControl || labelControl->kind != Kind::kLabel) return;
+  qobject_cast<QLabel*>(labelControl->widget.data())->setBuddy(ControlWidget(control));
 }
 
 int ControlState(int number) {

@@ -43,10 +43,10 @@ class MouseFilter : public QObject {
 
  private:
   void OnMouse(QWindow* native, const QMouseEvent* event) {
-    NotePointer(event->globalPosition());
+    const QWidget* widget = WidgetOf(native);
+    NotePointer(event->globalPosition(), widget);
     const QEvent::Type type = event->type();
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) pressed_ = nullptr;
-    const QWidget* widget = WidgetOf(native);
     if (!widget) return;
     if (type == QEvent::MouseButtonRelease) {
       if (event->button() == Qt::LeftButton) OnRelease(widget, event);

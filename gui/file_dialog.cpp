@@ -1,5 +1,9 @@
 // The modal open-file dialog.
 
+#include <fcntl.h>
+#include <limits.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -118,8 +122,25 @@ QStringList TypicalTexts(int column) {
   return texts;
 }
 
+// Whether the folder at an absolute path exists, also where the path is longer than the
+// system takes at once: then each folder is opened from the one before it.
+bool FolderExists(const QString& folder) {
+  const QByteArray path = QFile::encodeName(QDir::cleanPath(folder));
+  if (path.size() < PATH_MAX) return QFileInfo(folder).isDir();
+  int opened = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  for (const QByteArray& name : path.split('/')) {
+    if (name.isEmpty() || opened < 0) continue;
+    const int next = ::openat(opened, name.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ::close(opened);
+    opened = next;
+  }
+  if (opened < 0) return false;
+  ::close(opened);
+  return true;
+}
+
 // Any file name may be chosen, also one that does not exist yet, but only in a folder
-// that exists.
+// that exists; its path may be of any length.
 class OpenDialog : public QFileDialog {
  public:
   using QFileDialog::QFileDialog;
@@ -128,7 +149,7 @@ class OpenDialog : public QFileDialog {
     const QStringList files = selectedFiles();
     if (!files.isEmpty()) {
       const QFileInfo chosen(files.first());
-      if (!chosen.isDir() && !chosen.absoluteDir().exists()) return;
+      if (!chosen.isDir() && !FolderExists(chosen.absolutePath())) return;
     }
     QFileDialog::accept();
   }

@@ -23,9 +23,10 @@ namespace gui {
 inline constexpr int kCodeEditorChanged = 1;
 
 // The Qt platforms to try, in order: the user's choice when there is one, else X11 where an X
-// display is named and, where no X server can be reached, Wayland. Init runs the application
-// on those that this gives for the user's QT_QPA_PLATFORM and DISPLAY.
-QByteArray PlatformChoice(const QByteArray& userChoice, bool xDisplay);
+// server answers and, where none does, Wayland where a compositor does; empty when neither.
+// Init runs the application on those that this gives for the user's QT_QPA_PLATFORM, the X
+// server that DISPLAY names and the Wayland compositor of WAYLAND_DISPLAY.
+QByteArray PlatformChoice(const QByteArray& userChoice, bool xServer, bool waylandDisplay);
 // Releases every control and window that is left; ReleaseApplication does this first.
 void Shutdown();
 
@@ -57,6 +58,12 @@ void MarkCodeEditorLine(int number, int line);
 void FinishComposition(QPlainTextEdit* editor);
 // The native window handle of a control; 0 when there is none.
 std::uintptr_t ControlHandle(int number);
+
+// What assistive technology (a screen reader, a magnifier that follows the focus) says a
+// control is: its name and a description of what it shows; empty texts leave Qt's own.
+void SetControlAccessibleText(int number, const QString& name, const QString& description = {});
+// Makes a label the one that names `control` to assistive technology (Qt's buddy label).
+void SetLabelBuddy(int label, int control);
 
 // Option buttons: 1 checked, 0 not. Checking one unchecks the rest of its group.
 int ControlState(int number);

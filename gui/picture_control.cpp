@@ -1,12 +1,15 @@
 #include "gui/picture_control.h"
 
 #include <algorithm>
+#include <vector>
 
+#include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
+#include "gui/device_pixels.h"
 #include "gui/registry.h"
 
 namespace gui::detail {
@@ -68,7 +71,21 @@ const QBrush& Dashes() {
   return brush;
 }
 
+// Assistive technology sees the picture control as an image, with the name and description
+// its owner gives it.
+QAccessibleInterface* PictureAccessible(const QString& /*className*/, QObject* object) {
+  auto* control = dynamic_cast<PictureControl*>(object);
+  return control ? new QAccessibleWidget(control, QAccessible::Graphic) : nullptr;
+}
+
 }  // namespace
+
+void InstallPictureAccessibility() {
+  static bool installed = false;
+  if (installed) return;
+  QAccessible::installFactory(PictureAccessible);
+  installed = true;
+}
 
 PictureControl::PictureControl(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::NoFocus);
@@ -173,6 +190,39 @@ void PictureControl::DrawPicture(QPainter& painter, const QRect& area) const {
   painter.drawImage(shown.topLeft(), image_, shown);
 }
 
+void PictureControl::DrawScaled(QPainter& painter, const QRect& area, double scale) const {
+  const QRect shown = area & image_.rect();
+  if (shown.isEmpty()) return;
+  // The device pixels of window 0 that show the picture pixels of `shown`.
+  const QPoint origin = mapTo(window(), QPoint(0, 0));
+  const QPoint first = FirstDevicePixel(origin + shown.topLeft(), scale);
+  const QPoint end = FirstDevicePixel(origin + shown.bottomRight() + QPoint(1, 1), scale);
+  if (end.x() <= first.x() || end.y() <= first.y()) return;
+  // The picture as it shows unscaled, checkerboard included, then each device pixel from the
+  // picture pixel it shows.
+  QImage unscaled(shown.size(), QImage::Format_RGB32);
+  {
+    QPainter small(&unscaled);
+    small.translate(-shown.topLeft());
+    DrawPicture(small, shown);
+  }
+  QImage scaled(QSize(end.x() - first.x(), end.y() - first.y()), QImage::Format_RGB32);
+  std::vector<int> columns(scaled.width());
+  for (int i = 0; i < scaled.width(); ++i)
+    columns[i] = std::clamp(ShownPixel(first.x() + i, scale) - origin.x() - shown.left(), 0,
+                            shown.width() - 1);
+  for (int j = 0; j < scaled.height(); ++j) {
+    const int row = std::clamp(ShownPixel(first.y() + j, scale) - origin.y() - shown.top(), 0,
+                               shown.height() - 1);
+    const auto* from = reinterpret_cast<const QRgb*>(unscaled.constScanLine(row));
+    auto* to = reinterpret_cast<QRgb*>(scaled.scanLine(j));
+    for (int i = 0; i < scaled.width(); ++i) to[i] = from[columns[i]];
+  }
+  // Device pixel for device pixel: the painter maps the image's corner onto `first` exactly.
+  scaled.setDevicePixelRatio(scale);
+  painter.drawImage(QPointF(first) / scale - QPointF(origin), scaled);
+}
+
 void PictureControl::DrawOutline(QPainter& painter, const Outline& outline,
                                  const QColor& dark) const {
   if (outline.shape == Outline::kBox) {
@@ -240,7 +290,14 @@ void PictureControl::DrawLabel(QPainter& painter) const {
 void PictureControl::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   // Only the exposed parts are drawn, straight from the shared pixels.
-  for (const QRect& exposed : event->region()) DrawPicture(painter, exposed);
+  const double scale = devicePixelRatioF();
+  for (const QRect& exposed : event->region()) {
+    if (scale == 1) {
+      DrawPicture(painter, exposed);
+    } else {
+      DrawScaled(painter, exposed, scale);
+    }
+  }
   if (mark_.shape != Outline::kNone && event->region().intersects(Covered(mark_)))
     DrawOutline(painter, mark_, kMarkBlue);
   if (view_.outline.shape != Outline::kNone && event->region().intersects(Covered(view_.outline)))

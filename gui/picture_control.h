@@ -10,6 +10,9 @@
 
 namespace gui::detail {
 
+// Makes assistive technology see picture controls as images; once, before the first.
+void InstallPictureAccessibility();
+
 class PictureControl : public QWidget {
  public:
   explicit PictureControl(QWidget* parent);
@@ -46,6 +49,10 @@ class PictureControl : public QWidget {
   QRegion Covered(const Outline& outline) const;
   // The picture over a checkerboard where it has transparency, within `area`.
   void DrawPicture(QPainter& painter, const QRect& area) const;
+  // The same at a scale factor other than 1: each device pixel of the window shows the
+  // picture pixel that a position there reads (device_pixels.h), not what the painter's own
+  // scaling would put there.
+  void DrawScaled(QPainter& painter, const QRect& area, double scale) const;
   // `dark` is the colour of the line on the outline; dashed red where its area covers nothing.
   void DrawOutline(QPainter& painter, const Outline& outline, const QColor& dark) const;
   void DrawLoupe(QPainter& painter) const;

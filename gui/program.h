@@ -41,8 +41,9 @@ struct Event {
 };
 
 // Creates the application object once, on the platform the user's environment names; later
-// calls do nothing. Call first.
-void Init(int& argc, char** argv);
+// calls do nothing. Call first. False, having created nothing, when the user named no Qt
+// platform and neither an X server nor a Wayland compositor answers: no window can open.
+bool Init(int& argc, char** argv);
 // Releases every window and control that is left, and then the application object itself, so
 // that nothing of the toolkit outlives the program's main function. Call last; Init may create
 // a new application afterwards.

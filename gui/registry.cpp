@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include "gui/device_pixels.h"
+
 namespace gui::detail {
 
 Registry& State() {
@@ -40,17 +42,42 @@ int WindowNumberOf(const QWidget* widget) {
 
 namespace {
 
-// The pixel under a logical position of the client area, or (-1, -1).
-QPoint Within(const QWidget* window, const QPointF& local) {
-  const QPoint pixel(int(std::floor(local.x())), int(std::floor(local.y())));
+// The client pixel shown at a position in device pixels of window 0's client area, or
+// (-1, -1) outside the area.
+QPoint ShownAt(const QWidget* window, const QPointF& device) {
+  const QPoint pixel = ShownPixel(device, window->devicePixelRatioF());
   return window->rect().contains(pixel) ? pixel : QPoint(-1, -1);
+}
+
+// Where a native window of window 0 lies in the client area, in device pixels: a native
+// child window is where Qt put it, its logical place times the scale rounded half up, which at
+// a fractional scale can be half a device pixel from where it is drawn.
+QPointF NativeOrigin(const QWidget* native, const QWidget* window) {
+  const double scale = window->devicePixelRatioF();
+  QPoint origin;
+  while (native != window) {
+    const QWidget* parent = native->parentWidget();
+    while (parent != window && !parent->windowHandle()) parent = parent->parentWidget();
+    origin += FirstDevicePixel(native->mapTo(parent, QPoint(0, 0)), scale);
+    native = parent;
+  }
+  return origin;
+}
+
+// The widget of window 0 whose native window a mouse event for `receiver` came through: the
+// one the mouse filter saw it reach, else the receiver's own or the nearest around it.
+const QWidget* NativeWindowOf(const QWidget* receiver, const QWidget* window) {
+  const QWidget* seen = State().mouseWindow;
+  if (seen && (seen == receiver || seen->isAncestorOf(receiver))) return seen;
+  while (receiver != window && !receiver->windowHandle()) receiver = receiver->parentWidget();
+  return receiver;
 }
 
 struct Free {
   void operator()(void* reply) const { std::free(reply); }
 };
 
-// The pointer relative to `window` as the X server has it, in logical pixels; nothing without
+// The pointer relative to `window` as the X server has it, in device pixels; nothing without
 // an X connection.
 std::optional<QPointF> X11Pointer(const QWidget* window) {
   if (QGuiApplication::platformName() != u"xcb" || !window->testAttribute(Qt::WA_WState_Created))
@@ -63,8 +90,7 @@ std::optional<QPointF> X11Pointer(const QWidget* window) {
       xcb_query_pointer_reply(connection, xcb_query_pointer(connection, id), nullptr));
   if (!reply) return std::nullopt;
   if (!reply->same_screen) return QPointF(-1, -1);
-  // The server counts device pixels, the events' positions logical ones.
-  return QPointF(reply->win_x, reply->win_y) / window->devicePixelRatioF();
+  return QPointF(reply->win_x, reply->win_y);
 }
 
 }  // namespace
@@ -72,25 +98,26 @@ std::optional<QPointF> X11Pointer(const QWidget* window) {
 QPoint ClientCursor(const QWidget* receiver, const QMouseEvent* event) {
   const QWidget* window = WindowWidget(0);
   if (!window) return {-1, -1};
+  const double scale = window->devicePixelRatioF();
   if (!receiver || receiver->window() != window)
-    return Within(window, window->mapFromGlobal(event->globalPosition()));
-  // Qt rounds the position it hands a widget; the position in the native window the event
-  // came through keeps the fraction, and the widget lies a whole number of pixels from it.
-  const QPointF scene = event->scenePosition();
-  const QPointF local = QPointF(event->position().toPoint()) + (scene - QPointF(scene.toPoint()));
-  return Within(window, receiver->mapTo(window, local));
+    return ShownAt(window, window->mapFromGlobal(event->globalPosition()) * scale);
+  // The event's scene position is relative to the native window it came through and keeps the
+  // fraction that Qt's widget position rounds away.
+  return ShownAt(window, NativeOrigin(NativeWindowOf(receiver, window), window) +
+                             event->scenePosition() * scale);
 }
 
 QPoint ClientCursorNow() {
   const QWidget* window = WindowWidget(0);
   if (!window) return {-1, -1};
-  if (const std::optional<QPointF> pointer = X11Pointer(window)) return Within(window, *pointer);
+  if (const std::optional<QPointF> pointer = X11Pointer(window)) return ShownAt(window, *pointer);
   const QPointF global = State().pointer.value_or(QPointF(QCursor::pos()));
-  return Within(window, window->mapFromGlobal(global));
+  return ShownAt(window, window->mapFromGlobal(global) * window->devicePixelRatioF());
 }
 
-void NotePointer(const QPointF& global) {
+void NotePointer(const QPointF& global, const QWidget* native) {
   State().pointer = global;
+  State().mouseWindow = native;
 }
 
 void DestroyWidget(QWidget* widget) {

@@ -36,6 +36,9 @@ struct Registry {
   QPoint lastCursor{-1, -1};
   // Where the last mouse event put the pointer, in Qt's global coordinates.
   std::optional<QPointF> pointer;
+  // The widget of window 0 whose native window the mouse event being handled came through;
+  // null for another window's.
+  QPointer<const QWidget> mouseWindow;
 };
 
 Registry& State();
@@ -65,18 +68,21 @@ int ControlNumberOf(const QWidget* widget);
 int WindowNumberOf(const QWidget* widget);
 
 // A mouse event's position relative to window 0's client area, the pixel under the pointer:
-// the floor of the logical position, at any scale factor; (-1, -1) outside the area. In
-// window 0 the position is taken relative to the receiving widget and mapped through the
-// widgets' own offsets, never through the window's place on the screen: a compositor may
-// place the window without Qt learning where. Other windows fall back to the global position.
+// the client pixel drawn at the device pixel under it (device_pixels.h), at any scale factor;
+// (-1, -1) outside the area. In window 0 the position is taken relative to the native window
+// the event came through and mapped through the windows' own offsets, never through the
+// window's place on the screen: a compositor may place the window without Qt learning where.
+// Other windows fall back to the global position.
 QPoint ClientCursor(const QWidget* receiver, const QMouseEvent* event);
 // The pointer's current position relative to window 0's client area, for events that carry
 // no mouse position: asked of the X server relative to the window itself where there is one,
 // else where the last mouse event put it.
 QPoint ClientCursorNow();
 // Keeps the pointer's place of a mouse event that a native window received, for
-// ClientCursorNow where no X server can be asked.
-void NotePointer(const QPointF& global);
+// ClientCursorNow where no X server can be asked, and the widget of window 0 whose native
+// window that is (null for another window), for ClientCursor: Qt hands a widget the events of
+// its own native window, but also those of the window around it over its rectangle.
+void NotePointer(const QPointF& global, const QWidget* native);
 
 void PushEvent(const Event& event);
 void PushControlEvent(const QWidget* control, int type, const QPoint& cursor);

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "imaging/open_path.h"
+
 namespace imaging {
 namespace {
 
@@ -50,9 +52,10 @@ class FileDescriptor {
   int fd_;
 };
 
-// Opens `path` for reading without waiting: a named pipe would otherwise wait for a writer.
+// Opens `path`, of any length, for reading without waiting: a named pipe would otherwise wait
+// for a writer.
 FileDescriptor OpenForReading(const char* path) {
-  return FileDescriptor(::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  return FileDescriptor(OpenPath(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
 }
 
 timespec WallNow() {

@@ -2,6 +2,9 @@
 #include "zonemap/internal/control.h"
 
 #include <map>
+
+#include <QFile>
+#include <QFileInfo>
 #include <memory>
 
 #include "gui/gui.h"
@@ -26,6 +29,25 @@ void Show(const ZonemapControl& record) {
 }
 
 }  // namespace
+
+void Describe(const ZonemapControl& record, std::size_t areas) {
+  const QString file = QFileInfo(QFile::decodeName(record.file.c_str())).fileName();
+  const imaging::Picture* picture = imaging::GetPicture(record.image);
+  QString description;
+  if (!picture) {
+    description = QStringLiteral("%1, kein Bild").arg(file);
+  } else {
+    const QString brightened = areas == 0   ? QStringLiteral("keine Bereiche")
+                               : areas == 1 ? QStringLiteral("1 Bereich")
+                                            : QStringLiteral("%1 Bereiche").arg(areas);
+    description = QStringLiteral("%1, %2 × %3 Pixel, %4")
+                      .arg(file)
+                      .arg(picture->width)
+                      .arg(picture->height)
+                      .arg(brightened);
+  }
+  gui::SetControlAccessibleText(record.gadget, QStringLiteral("Bild"), description);
+}
 
 ZonemapControl* Record(int gadget) {
   auto it = Records().find(gadget);
@@ -75,12 +97,14 @@ void ResetPicture(ZonemapControl& record, imaging::VersionMatch look) {
   if (imaging::Unchanged(look)) {
     imaging::Picture* shown = imaging::GetPicture(record.image);
     for (const QRect& rect : record.cache.Restore(*shown)) gui::RepaintPicture(record.gadget, rect);
+    Describe(record, 0);
     return;
   }
   gui::SetPicture(record.gadget, QImage());
   imaging::FreePicture(record.image);
   LoadFromFile(record, 0, imaging::ReadingsAfter(look));
   Show(record);
+  Describe(record, 0);
 }
 
 }  // namespace zonemap
@@ -114,6 +138,7 @@ std::intptr_t ZonemapGadget(int gadget, std::int32_t x, std::int32_t y, std::int
   }
   record->gadget = number;
   zonemap::Show(*record);
+  zonemap::Describe(*record, 0);
   gui::SetControlData(number, reinterpret_cast<std::intptr_t>(record.get()));
   zonemap::Records()[number] = std::move(record);
   return gadget == gui::kPickNumber ? std::intptr_t(number)

@@ -17,6 +17,7 @@ int ZonemapGadget_Highlight(int gadget, std::int32_t id) {
     return 1;
   }
   const std::vector<const ZonemapArea*> region = zonemap::Region(gadget, id);
+  zonemap::Describe(*record, region.size());
   const std::vector<QRect> tinted =
       record->cache.Tint(*picture, region, zonemap::TintAmount(record->tint));
   if (zonemap::PictureReuse()) {

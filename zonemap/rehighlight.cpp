@@ -78,6 +78,7 @@ bool Update(ZonemapControl& record, std::int32_t id) {
     tinted.push_back(rect);
     gui::RepaintPicture(record.gadget, rect);
   }
+  Describe(record, after.size());
   record.cache.Replace(rects, std::move(after));
   record.highlighted = 1;
   return true;

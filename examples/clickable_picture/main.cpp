@@ -48,7 +48,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string file = argv[1];
-  gui::Init(argc, argv);
+  if (!gui::Init(argc, argv)) {
+    std::fprintf(stderr,
+                 "clickable-picture: no X server (DISPLAY) or Wayland compositor answers\n");
+    return 1;
+  }
   imaging::EnableAllDecoders();
   gui::OpenWindow(0, 0, 0, 800, 600, "Clickable picture");
   ZonemapGadget(kPicture, 0, 0, 0, 0, file, 1, 0);  // tint 1: the areas are brightened

@@ -1,4 +1,7 @@
 // The main window and its nine controls at start.
+#include <cstdio>
+
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -111,6 +114,56 @@ TEST_F(MainWindow, TabWalksTheControlsInCreationOrderAndInsertsATabInTheEditor) 
         << "Shift+Tab to " << chain[i - 1];
   }
   EXPECT_EQ(code->toPlainText(), "\t");  // only the Tab pressed in it wrote
+}
+
+// What a screen reader hears of each control, through Qt's accessibility interfaces: the
+// option buttons are radio buttons, the field is named by its label, the code editor and the
+// picture have German names, and the picture's description follows what it shows.
+TEST_F(MainWindow, AssistiveTechnologyHearsRolesNamesAndWhatThePictureShows) {
+  struct Case {
+    int control;
+    QAccessible::Role role;
+    QString name;
+  };
+  const Case cases[] = {
+      {editor::kCodeEditor, QAccessible::EditableText, "Codezeilen"},
+      {editor::kBoxOption, QAccessible::RadioButton, "Box"},
+      {editor::kCircleOption, QAccessible::RadioButton, "Kreis"},
+      {editor::kAreaIdLabel, QAccessible::StaticText, "Area ID"},
+      {editor::kAreaIdField, QAccessible::EditableText, "Area ID"},
+      {editor::kLoadButton, QAccessible::Button, "Bild laden"},
+      {editor::kCreateOption, QAccessible::RadioButton, "Erstellen"},
+      {editor::kMoveOption, QAccessible::RadioButton, "Bewegen"},
+      {editor::kDeleteOption, QAccessible::RadioButton, "Löschen"},
+  };
+  for (const Case& c : cases) {
+    QAccessibleInterface* control =
+        QAccessible::queryAccessibleInterface(gui::ControlWidget(c.control));
+    ASSERT_NE(control, nullptr) << c.control;
+    EXPECT_EQ(control->role(), c.role) << c.control;
+    EXPECT_EQ(control->text(QAccessible::Name), c.name) << c.control;
+  }
+  QAccessibleInterface* field =
+      QAccessible::queryAccessibleInterface(gui::ControlWidget(editor::kAreaIdField));
+  const auto labels = field->relations(QAccessible::Label);
+  ASSERT_EQ(labels.size(), 1);
+  EXPECT_EQ(labels[0].first->object(), gui::ControlWidget(editor::kAreaIdLabel));
+
+  const auto picture = [] {
+    return QAccessible::queryAccessibleInterface(gui::ControlWidget(editor::kPictureControl));
+  };
+  ShowPicture();
+  ASSERT_NE(picture(), nullptr);
+  EXPECT_EQ(picture()->role(), QAccessible::Graphic);
+  EXPECT_EQ(picture()->text(QAccessible::Name), "Bild");
+  EXPECT_EQ(picture()->text(QAccessible::Description), "grey.bmp, 200 × 150 Pixel, keine Bereiche");
+  Drag(10, 20, 40, 60);
+  EXPECT_EQ(picture()->text(QAccessible::Description), "grey.bmp, 200 × 150 Pixel, 1 Bereich");
+  Drag(50, 20, 80, 60);
+  EXPECT_EQ(picture()->text(QAccessible::Description), "grey.bmp, 200 × 150 Pixel, 2 Bereiche");
+  std::remove(WritePicture("grey.bmp").c_str());
+  Drag(90, 20, 95, 60);
+  EXPECT_EQ(picture()->text(QAccessible::Description), "grey.bmp, kein Bild");
 }
 
 // Events through the real GUI layer: a drag on the picture control makes a box.

@@ -23,7 +23,7 @@ EDITOR_PID=
 # Where the main window's client area lies on the screen (set by start_editor).
 CLIENT_X=0
 CLIENT_Y=0
-CLIENT_SCALE=1  # screen pixels per client pixel, as QT_SCALE_FACTOR makes them
+CLIENT_SCALE=1  # screen pixels per client pixel, as QT_SCALE_FACTOR makes them (1.25 too)
 
 # How far the picture control's tint moves red, green and blue, read from its source, and a
 # colour "R,G,B" brightened by it.
@@ -96,6 +96,18 @@ start_xvfb() {
   read -r -t 20 number <"$fifo" || fail "Xvfb did not start"
   export DISPLAY=":$number"
   SCREEN_DISPLAY=$DISPLAY
+}
+
+# An X display name that no server answers at: a number with no socket.
+unused_display() {
+  local number
+  for number in $(seq 700 799); do
+    [ -e "/tmp/.X11-unix/X$number" ] || {
+      echo ":$number"
+      return
+    }
+  done
+  fail "no unused display number"
 }
 
 # Starts Weston with Xwayland and its stock settings, and exports DISPLAY for its X server,
@@ -340,11 +352,12 @@ person() {
   DISPLAY=$SCREEN_DISPLAY xdotool "$@"
 }
 
-# The screen pixel of client pixel (X, Y) of the main window; under a scale factor of 2 the one
-# on its right and bottom half.
+# The screen pixel of client pixel (X, Y) of the main window: the one under the client pixel's
+# centre, under a scale factor of 2 the one on its right and bottom half.
 screen_point() {
-  echo $((CLIENT_X + CLIENT_SCALE * $1 + CLIENT_SCALE / 2)) \
-    $((CLIENT_Y + CLIENT_SCALE * $2 + CLIENT_SCALE / 2))
+  awk -v x="$1" -v y="$2" -v s="$CLIENT_SCALE" -v cx="$CLIENT_X" -v cy="$CLIENT_Y" '
+    function floor(v) { return v < int(v) ? int(v) - 1 : int(v) }
+    BEGIN { print cx + floor((x + 0.5) * s), cy + floor((y + 0.5) * s) }'
 }
 
 # Mouse actions at client coordinates of the main window.

@@ -3,7 +3,8 @@
 # without an X server: Qt draws the title bar, with a maximise box that the editor cannot take
 # away. A click on it, Weston's own maximise and fullscreen shortcuts, then a load, a gesture
 # and the close box: the window comes back to its size and place each time, the line is
-# written, and the editor ends with exit code 0, having printed nothing.
+# written, and the editor ends with exit code 0, having printed nothing; then once more with
+# DISPLAY naming an X server that does not answer.
 EDITOR_BIN=$1
 SEND_CLOSE=$2
 E2E_WM=weston
@@ -86,4 +87,13 @@ done
 
 click_at 786 -15
 editor_ends "a click on the close box"
+
+# As in a Wayland session whose DISPLAY names an X server that does not answer: the editor
+# opens on Wayland at once, without trying X11, and prints nothing.
+(cd "$E2E_TMP/work" && exec env -u QT_QPA_PLATFORM DISPLAY="$(unused_display)" "$EDITOR_BIN") \
+  >"$E2E_TMP/editor.out" 2>&1 &
+EDITOR_PID=$!
+locate_native_client
+click_at 786 -15
+editor_ends "a click on the close box, with DISPLAY naming no X server"
 echo "1 passed, 0 failed"

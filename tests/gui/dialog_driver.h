@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "gui/device_pixels.h"
 #include "gui/gui.h"
 
 namespace gui_test {
@@ -222,6 +223,32 @@ inline Qt::MouseButtons& HeldButtons() {
   return held;
 }
 
+// The native window that the window system hands a mouse event at `device` (in device pixels
+// of the window's client area), and where that native window lies: the one that got the press
+// while a button is held, else a native control's own where the device pixel lies in it, else
+// the window's. Qt puts a native control at its logical place and size times the scale,
+// rounded half up (gui/device_pixels.h).
+inline QWindow* WindowUnder(QWidget* window, QPointF device, QPoint* origin) {
+  static QPointer<QWindow> grab;
+  const double scale = window->devicePixelRatioF();
+  QWindow* target = window->windowHandle();
+  *origin = QPoint(0, 0);
+  for (QWidget* control : window->findChildren<QWidget*>()) {
+    if (!control->windowHandle() || !control->isVisible()) continue;
+    const QPoint corner =
+        gui::detail::FirstDevicePixel(control->mapTo(window, QPoint(0, 0)), scale);
+    const QRect native(corner, control->size() * scale);
+    if ((grab && grab == control->windowHandle()) ||
+        (!grab && native.contains(gui::detail::DevicePixel(device.x()),
+                                  gui::detail::DevicePixel(device.y())))) {
+      target = control->windowHandle();
+      *origin = corner;
+    }
+  }
+  grab = HeldButtons() ? target : nullptr;
+  return target;
+}
+
 inline void SendMouse(int window, QEvent::Type type, Qt::MouseButton button, QPointF client,
                       int millisecondsLater) {
   QWidget* widget = gui::WindowWidget(window);
@@ -231,7 +258,13 @@ inline void SendMouse(int window, QEvent::Type type, Qt::MouseButton button, QPo
   if (type == QEvent::MouseButtonRelease) HeldButtons() &= ~Qt::MouseButtons(button);
   QTest::lastMouseTimestamp += millisecondsLater;
   const QPointF global = handle->mapToGlobal(client) + QPointF(gui_test::UnseenWindowOffset());
-  qt_handleMouseEvent(handle, client, global, HeldButtons(), button, type, Qt::NoModifier,
+  // As the window system reports it: in device pixels relative to the native window under the
+  // pointer.
+  const double scale = widget->devicePixelRatioF();
+  QPoint origin;
+  QWindow* target = WindowUnder(widget, client * scale, &origin);
+  const QPointF local = (client * scale - QPointF(origin)) / scale;
+  qt_handleMouseEvent(target, local, global, HeldButtons(), button, type, Qt::NoModifier,
                       QTest::lastMouseTimestamp);
   QCoreApplication::processEvents();
 }

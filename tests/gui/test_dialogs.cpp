@@ -1,5 +1,7 @@
 // The open-file dialog and the text prompt, answered from the test while they are open.
 
+#include <limits.h>
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -10,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLocale>
@@ -19,6 +22,7 @@
 #include <QTreeView>
 
 #include "gui/gui.h"
+#include "tests/deep_folder.h"
 #include "tests/gui/dialog_driver.h"
 #include "tests/gui/gui_fixture.h"
 
@@ -67,6 +71,23 @@ class FileDialogTest : public GuiTest {
   QString images_;
   QString previous_;
 };
+
+// A path longer than the system takes at once is chosen and returned like any other, and
+// refused like any other where its folder does not exist.
+TEST_F(FileDialogTest, ReturnsAPathOfAnyLength) {
+  const deep_folder::DeepFolder deep(images_, 24);
+  ASSERT_TRUE(deep.made(24));
+  ASSERT_TRUE(deep.WritePicture(5, 4, Qt::red));
+  const QString path = QFile::decodeName(deep.file().c_str());
+  ASSERT_GT(path.size(), PATH_MAX);
+  auto seen = AnswerFileDialog(path);
+  EXPECT_EQ(Open(), path);
+  EXPECT_FALSE(seen->refused);
+
+  seen = AnswerFileDialog(QFileInfo(path).path() + "/missing/picture.bmp");
+  EXPECT_EQ(Open(), "");
+  EXPECT_TRUE(seen->refused);
+}
 
 TEST_F(FileDialogTest, OpensInTheStartFolderWithTheFiltersAsGiven) {
   std::vector<QStringList> listed;

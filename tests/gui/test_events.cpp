@@ -2,7 +2,9 @@
 // with the client cursor, close requests, and taking events with and without waiting.
 
 #include <functional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -159,8 +161,8 @@ TEST_F(EventsTest, PositionsDoNotDependOnWhereTheWindowIs) {
 }
 
 // Positions between two pixels, as a fractional scale factor or a fine pointer gives them, are
-// the pixel under the pointer: the floor of the logical position, whatever the scale factor
-// (the test program runs again under QT_SCALE_FACTOR 1.5 and 2 for this test alone).
+// the pixel under the pointer, whatever the scale factor (the test program runs again under
+// QT_SCALE_FACTOR 1.25, 1.5, 1.75 and 2 for this test).
 TEST_F(EventsTest, APositionIsThePixelUnderThePointerAtAnyScale) {
   SCOPED_TRACE(testing::Message() << "scale factor " << window_->devicePixelRatioF());
   struct Case {
@@ -219,6 +221,72 @@ TEST_F(EventsTest, APositionIsThePixelUnderThePointerAtAnyScale) {
     c.act();
     EXPECT_EQ(TakeEvents(), c.expected);
   }
+}
+
+// The pixel a press reads is the picture pixel drawn under the pointer, at points either side
+// of every device-pixel edge across a picture whose colours say where each pixel is, delivered
+// as the window system delivers them: to the picture control's native window where the device
+// pixel lies in it, else to the main window. At 1.25 and 1.75 the control's place falls on half
+// a device pixel, and its width, 41, leaves it a device column beside its native window. (The
+// test program runs again under QT_SCALE_FACTOR 1.25, 1.5, 1.75 and 2 for this test.)
+TEST_F(EventsTest, ThePixelReadIsThePixelDrawnAtAnyScale) {
+  const double scale = window_->devicePixelRatioF();
+  SCOPED_TRACE(testing::Message() << "scale factor " << scale);
+  QImage coded(41, 30, QImage::Format_RGB32);
+  for (int y = 0; y < coded.height(); ++y) {
+    for (int x = 0; x < coded.width(); ++x) coded.setPixel(x, y, qRgb(x, y, 200));
+  }
+  picture_ = coded;
+  gui::SetPicture(kPictureControl, picture_);
+  ASSERT_NE(gui::ControlHandle(kPictureControl), 0u);  // native, as the editor's
+  QCoreApplication::processEvents();
+  const QImage shown = window_->grab().toImage();
+  ASSERT_EQ(shown.size(), QSize(800, 600) * scale);
+  const QRect picture(300, 10, 41, 30);
+  // The device pixels from two before the picture to two past it, each way; across the
+  // middle of the picture the other way.
+  const int firstX = int(picture.left() * scale) - 2;
+  const int lastX = int((picture.right() + 1) * scale) + 2;
+  const int firstY = int(picture.top() * scale) - 2;
+  const int lastY = int((picture.bottom() + 1) * scale) + 2;
+  const int middleX = int((picture.left() + 20.5) * scale);
+  const int middleY = int((picture.top() + 15.5) * scale);
+  std::vector<QPoint> devicePixels;
+  for (int x = firstX; x <= lastX; ++x) devicePixels.emplace_back(x, middleY);
+  for (int y = firstY; y <= lastY; ++y) devicePixels.emplace_back(middleX, y);
+  std::set<std::pair<int, int>> drawnPixels;
+  for (const QPoint device : devicePixels) {
+    const QRgb drawn = shown.pixel(device);
+    const bool drawsPicture = qBlue(drawn) == 200;
+    if (drawsPicture) drawnPixels.emplace(qRed(drawn), qGreen(drawn));
+    // Just inside the device pixel's left and top edges, and just inside its right and bottom.
+    for (const double within : {0.05, 0.95}) {
+      SCOPED_TRACE(testing::Message()
+                   << "device pixel (" << device.x() << ", " << device.y() << ") + " << within
+                   << ", drawn " << qRed(drawn) << ", " << qGreen(drawn) << ", " << qBlue(drawn));
+      const QPointF client = (QPointF(device) + QPointF(within, within)) / scale;
+      MouseClick(client);
+      std::vector<gui::Event> events = TakeEvents();
+      ASSERT_FALSE(events.empty());
+      const gui::Event& release = events.back();
+      ASSERT_EQ(release.kind, gui::kLeftRelease);
+      const bool pressed = events.front().kind == gui::kControlEvent;
+      if (drawsPicture) {
+        const QPoint expected = picture.topLeft() + QPoint(qRed(drawn), qGreen(drawn));
+        EXPECT_EQ(events,
+                  (std::vector<gui::Event>{ControlEvent(kPictureControl, gui::kLeftPress, expected),
+                                           ReleaseEvent(expected)}));
+      } else {
+        // A press that reaches the control there reads a point beside the picture.
+        EXPECT_FALSE(picture.contains(release.cursor));
+        if (pressed) {
+          EXPECT_EQ(events.front().cursor, release.cursor);
+        }
+      }
+    }
+  }
+  // Every pixel of the picture's middle row and column was drawn, the two crossing once.
+  EXPECT_EQ(drawnPixels.size(), std::size_t(picture.width() + picture.height() - 1));
 }
 
 // A modal dialog that opens while the button is held after a press on the picture takes the

@@ -62,20 +62,23 @@ TEST_F(WindowTest, EveryWindowRefusesThem) {
 
 // X11 unless the user chose, or no X display is named: a user's QT_QPA_PLATFORM always wins
 // (the tests run with "offscreen", which the application object must have kept).
-TEST(PlatformTest, TheUsersChoiceWinsElseX11ThenWayland) {
+TEST(PlatformTest, TheUsersChoiceWinsElseX11ThenWaylandElseNone) {
   struct Case {
     QByteArray user;
-    bool xDisplay;
+    bool xServer;
+    bool wayland;
     QByteArray tried;
   };
   const std::vector<Case> cases = {
-      {"", true, "xcb;wayland"},    {"", false, "wayland"},
-      {"wayland", true, "wayland"}, {"offscreen", false, "offscreen"},
-      {"xcb", false, "xcb"},        {"wayland;xcb", true, "wayland;xcb"},
+      {"", true, true, "xcb;wayland"},     {"", true, false, "xcb;wayland"},
+      {"", false, true, "wayland"},        {"", false, false, ""},
+      {"wayland", true, false, "wayland"}, {"offscreen", false, false, "offscreen"},
+      {"xcb", false, false, "xcb"},        {"wayland;xcb", true, true, "wayland;xcb"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.user.toStdString() + (c.xDisplay ? " with DISPLAY" : " without DISPLAY"));
-    EXPECT_EQ(gui::PlatformChoice(c.user, c.xDisplay), c.tried);
+    SCOPED_TRACE(c.user.toStdString() + (c.xServer ? ", an X server" : ", no X server") +
+                 (c.wayland ? ", a compositor" : ", no compositor"));
+    EXPECT_EQ(gui::PlatformChoice(c.user, c.xServer, c.wayland), c.tried);
   }
   EXPECT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
 }

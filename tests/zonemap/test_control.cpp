@@ -1,9 +1,12 @@
 // Creating, freeing and resetting picture controls.
+#include <limits.h>
+
 #include <QFile>
 #include <QWidget>
 
 #include "gui/gui.h"
 #include "imaging/for_testing.h"
+#include "tests/deep_folder.h"
 #include "tests/zonemap/zonemap_test.h"
 
 namespace {
@@ -129,6 +132,35 @@ TEST_F(Control, ResetFollowsTheFile) {
 
   // Back, and changed: shown again at the file's new size.
   WritePicture(dir_, "a.bmp", 70, 20, Qt::red);
+  EXPECT_EQ(ZonemapGadget_ResetImage(kGadget), 1);
+  ASSERT_NE(zonemap::Record(kGadget)->image, 0);
+  EXPECT_EQ(gui::ControlWidget(kGadget)->size(), QSize(70, 20));
+  EXPECT_EQ(imaging::ReadPixelForTesting(zonemap::Record(kGadget)->image, 0, 0), 0xFF0000u);
+}
+
+// A picture whose path is longer than PATH_MAX (about 5,000 bytes, in folders of 203) loads,
+// resets, and is looked at for changes at each gesture like any other.
+TEST_F(Control, APathOfAnyLengthLoadsResetsAndIsCheckedForChanges) {
+  const deep_folder::DeepFolder deep(dir_.path(), 24);
+  ASSERT_TRUE(deep.made(24));
+  ASSERT_GT(deep.file().size(), std::size_t(PATH_MAX));
+  ASSERT_TRUE(deep.WritePicture(50, 40, QColor(100, 150, 200)));
+
+  ZonemapGadget(Use(kGadget), 300, 10, 0, 0, deep.file(), 1, 0);
+  ASSERT_NE(zonemap::Record(kGadget)->image, 0);
+  EXPECT_EQ(gui::ControlWidget(kGadget)->size(), QSize(50, 40));
+  EXPECT_EQ(imaging::ReadPixelForTesting(zonemap::Record(kGadget)->image, 0, 0), 0x6496C8u);
+
+  // Unchanged: a gesture's look at the file finds the version shown.
+  ZonemapGadget_AddArea(kGadget, kId, 1, 1, 10, 10);
+  EXPECT_EQ(ZonemapGadget_ResetAndHighlight(kGadget, kId), 1);
+  EXPECT_TRUE(imaging::Unchanged(zonemap::LookAtFile(*zonemap::Record(kGadget))));
+  EXPECT_EQ(ZonemapGadget_ResetImage(kGadget), 1);
+  EXPECT_EQ(imaging::ReadPixelForTesting(zonemap::Record(kGadget)->image, 5, 5), 0x6496C8u);
+
+  // Changed: the reset shows the new picture.
+  ASSERT_TRUE(deep.WritePicture(70, 20, Qt::red));
+  EXPECT_FALSE(imaging::Unchanged(zonemap::LookAtFile(*zonemap::Record(kGadget))));
   EXPECT_EQ(ZonemapGadget_ResetImage(kGadget), 1);
   ASSERT_NE(zonemap::Record(kGadget)->image, 0);
   EXPECT_EQ(gui::ControlWidget(kGadget)->size(), QSize(70, 20));

@@ -3,6 +3,7 @@
 
 #include "zonemap/internal/boundary.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -37,6 +38,11 @@ bool PictureReuse();
 // shown picture are kept: whether the file is still the version they were decoded from, and
 // how that is known. kChanged, without looking, when nothing is kept.
 imaging::VersionMatch LookAtFile(ZonemapControl& record);
+
+// Tells assistive technology what the control shows: named "Bild", described by the file's
+// name, the picture's size and the number of areas brightened on it (or that it shows no
+// picture).
+void Describe(const ZonemapControl& record, std::size_t areas);
 
 // Puts the untinted picture back after that look: copies the kept pixels back over what was
 // tinted while the file is unchanged, and decodes the file again otherwise.
