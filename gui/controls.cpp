@@ -30,6 +30,7 @@ int AddControl(int number, Kind kind, int x, int y, int width, int height, Make 
   QWidget* widget = make(state.currentWindow.data());
   widget->setGeometry(x, y, width, height);
   detail::FitWindowFont(widget);
+  if (state.currentWindow == WindowWidget(0)) detail::ShareWindowFont(state.currentWindow);
   state.controls[claimed] = detail::Control{widget, kind, 0};
   if (kind != Kind::kOptionButton) state.openGroup = nullptr;
   widget->show();

@@ -203,7 +203,7 @@ QString OpenFileDialog(const QString& title, const QString& defaultFile, const Q
 
   OpenDialog dialog(WindowWidget(0));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setFont(detail::ControlsFont());
+  dialog.setFont(detail::ControlsFont(WindowWidget(0)));
   dialog.setProxyModel(new GermanColumns(&dialog));
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   // Browsing must not rename or delete anything.

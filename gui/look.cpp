@@ -15,8 +15,6 @@
 #include <QStyleOptionButton>
 #include <QTranslator>
 
-#include "gui/gui.h"
-
 namespace gui::detail {
 namespace {
 
@@ -117,8 +115,7 @@ void SetControlFontForTesting(const QString& family, int pixelSize) {
   g_pixelSize = pixelSize;
 }
 
-QFont ControlsFont() {
-  const QWidget* window = WindowWidget(0);
+QFont ControlsFont(const QWidget* window) {
   return window ? window->font() : WindowFont();
 }
 
@@ -139,12 +136,10 @@ void FitWindowFont(QWidget* control) {
     font.setPixelSize(size - 1);
     window->setFont(font);
   }
-  ShareWindowFont(window);
 }
 
 void ShareWindowFont(const QWidget* window) {
-  if (window == WindowWidget(0) && QApplication::font() != window->font())
-    QApplication::setFont(window->font());
+  if (QApplication::font() != window->font()) QApplication::setFont(window->font());
 }
 
 }  // namespace gui::detail

@@ -28,9 +28,9 @@ void SetWidgetText(QWidget* widget, const QString& text);
 // another, to see a narrower or missing font shrink.
 void SetControlFontForTesting(const QString& family, int pixelSize);
 
-// The font the controls of window 0 use (after any shrinking), for the dialogs: they look like
-// the rest of the program. WindowFont() while there is no window 0.
-QFont ControlsFont();
+// The font the controls of `window` use (after any shrinking), for the dialogs, which look like
+// the rest of the program when given window 0; WindowFont() without a window.
+QFont ControlsFont(const QWidget* window);
 
 // Whether a control's text, with an option button's indicator and spacing, lies inside the
 // control's rectangle in the control's own font.
@@ -40,8 +40,8 @@ bool TextFits(const QWidget* control);
 // so all controls of a window keep one font.
 void FitWindowFont(QWidget* control);
 
-// Makes window 0's font the application's, so that what Qt shows by itself (context menus,
-// the lists of combo boxes, tool tips) looks like the controls. Other windows change nothing.
+// Makes the window's font the application's, so that what Qt shows by itself (context menus,
+// the lists of combo boxes, tool tips) looks like the controls; for window 0 alone.
 void ShareWindowFont(const QWidget* window);
 
 }  // namespace gui::detail

@@ -21,7 +21,7 @@ class PromptDialog : public QDialog {
   PromptDialog(QWidget* parent, const QString& message, const QString& initial)
       : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("textPrompt"));
-    setFont(detail::ControlsFont());
+    setFont(detail::ControlsFont(WindowWidget(0)));
     setFixedSize(300, 130);
 
     auto* label = new QLabel(message, this);

@@ -170,7 +170,7 @@ int OpenWindow(int number, int x, int y, int clientWidth, int clientHeight, cons
   window->move(x, y);
   detail::KeepFixedFrame(window);
   state.windows[claimed] = window;
-  detail::ShareWindowFont(window);
+  if (claimed == 0) detail::ShareWindowFont(window);
   state.currentWindow = window;
   // Radio groups never reach across windows.
   state.openGroup = nullptr;

@@ -1,11 +1,10 @@
-// The area list and the calls that add, read, move, delete and clear areas.
+// The area list: reading, moving and deleting its areas, the containment test and the hit
+// test.
 #include "zonemap/internal/area_list.h"
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-
-#include "zonemap/internal/control.h"
 
 namespace zonemap {
 
@@ -41,55 +40,57 @@ std::vector<const ZonemapArea*> Region(std::int32_t gadget, std::int32_t id) {
   return region;
 }
 
-}  // namespace zonemap
-
 namespace {
 
 // The list's own node of an area reference; end() when the reference is not in the list.
-zonemap::AreaList::iterator Find(const ZonemapArea* area) {
-  zonemap::AreaList& areas = zonemap::Areas();
+AreaList::iterator Find(const ZonemapArea* area) {
+  AreaList& areas = Areas();
   return std::find_if(areas.begin(), areas.end(),
                       [area](const ZonemapArea& a) { return &a == area; });
 }
 
 }  // namespace
 
-int ZonemapGadget_AddArea(int gadget, std::int32_t id, std::int32_t x, std::int32_t y,
-                          std::int32_t width, std::int32_t height, std::int32_t type,
-                          std::int32_t radius) {
-  if (!zonemap::Record(gadget)) return 0;
-  zonemap::Areas().push_back({.gadget = gadget,
-                              .id = id,
-                              .x = x,
-                              .y = y,
-                              .height = height,
-                              .width = width,
-                              .type = type,
-                              .radius = radius});
-  return 1;
-}
-
-int ZonemapGadget_MoveArea(ZonemapArea* area, std::int32_t x, std::int32_t y) {
+bool MoveArea(ZonemapArea* area, std::int32_t x, std::int32_t y) {
   const auto it = Find(area);
-  if (it == zonemap::Areas().end()) return 0;
+  if (it == Areas().end()) return false;
   it->x = x;
   it->y = y;
-  return 1;
+  return true;
 }
 
-int ZonemapGadget_DeleteArea(const ZonemapArea* area) {
+bool DeleteArea(const ZonemapArea* area) {
   const auto it = Find(area);
-  if (it == zonemap::Areas().end()) return 0;
-  zonemap::Areas().erase(it);
-  return 1;
+  if (it == Areas().end()) return false;
+  Areas().erase(it);
+  return true;
 }
 
-const ZonemapArea* ZonemapGadget_AreaByIndex(std::int32_t index) {
-  const zonemap::AreaList& areas = zonemap::Areas();
+const ZonemapArea* AreaByIndex(std::int32_t index) {
+  const AreaList& areas = Areas();
   if (index < 0 || std::size_t(index) >= areas.size()) return nullptr;
   return &*std::next(areas.begin(), index);
 }
 
-void ZonemapGadget_ClearAreas() {
-  zonemap::Areas().clear();
+ZonemapHit AreaAt(std::int32_t x, std::int32_t y) {
+  std::int32_t index = 0;
+  for (ZonemapArea& a : Areas()) {
+    if (Contains(a, x, y)) return {&a, index};
+    ++index;
+  }
+  return {};
 }
+
+bool CoversPicture(const ZonemapArea& area, const imaging::Picture* picture) {
+  if (!picture || picture->width <= 0 || picture->height <= 0) return false;
+  // The picture's pixel nearest to the area's first inside pixel (a box's corner pixel just
+  // inside, a circle's centre) is inside the area exactly when any picture pixel is.
+  const std::int64_t first = area.type == kZonemapBox ? 1 : 0;
+  const std::int64_t px =
+      std::clamp<std::int64_t>(std::int64_t(area.x) + first, 0, picture->width - 1);
+  const std::int64_t py =
+      std::clamp<std::int64_t>(std::int64_t(area.y) + first, 0, picture->height - 1);
+  return Contains(area, px, py);
+}
+
+}  // namespace zonemap

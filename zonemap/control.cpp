@@ -1,4 +1,4 @@
-// Creating, freeing and resetting picture controls.
+// The records of picture controls: creating, freeing and resetting them.
 #include "zonemap/internal/control.h"
 
 #include <map>
@@ -107,11 +107,7 @@ void ResetPicture(ZonemapControl& record, imaging::VersionMatch look) {
   Describe(record, 0);
 }
 
-}  // namespace zonemap
-
-using zonemap::Record;
-
-std::intptr_t ZonemapGadget(int gadget, std::int32_t x, std::int32_t y, std::int32_t width,
+std::intptr_t CreateControl(int gadget, std::int32_t x, std::int32_t y, std::int32_t width,
                             std::int32_t height, const std::string& file, std::int32_t tint,
                             std::int32_t flags) {
   auto record = std::make_unique<ZonemapControl>();
@@ -119,7 +115,7 @@ std::intptr_t ZonemapGadget(int gadget, std::int32_t x, std::int32_t y, std::int
   record->tint = tint;
   record->x = x;
   record->y = y;
-  zonemap::LoadFromFile(*record, flags);
+  LoadFromFile(*record, flags);
   if (width > 0 && height > 0) {
     record->cache.Forget();  // the shown picture is no longer the file's
     // A size that cannot be made, or no memory for it: no picture, rather than one of
@@ -137,28 +133,21 @@ std::intptr_t ZonemapGadget(int gadget, std::int32_t x, std::int32_t y, std::int
     return 0;
   }
   record->gadget = number;
-  zonemap::Show(*record);
-  zonemap::Describe(*record, 0);
+  Show(*record);
+  Describe(*record, 0);
   gui::SetControlData(number, reinterpret_cast<std::intptr_t>(record.get()));
-  zonemap::Records()[number] = std::move(record);
+  Records()[number] = std::move(record);
   return gadget == gui::kPickNumber ? std::intptr_t(number)
                                     : std::intptr_t(gui::ControlHandle(number));
 }
 
-int ZonemapGadget_Free(int gadget) {
-  ZonemapControl* record = Record(gadget);
-  if (!record) return 0;
+void FreeControl(ZonemapControl& record) {
+  const int gadget = record.gadget;
   gui::SetPicture(gadget, QImage());  // nothing may paint pixels that are about to go
-  imaging::FreePicture(record->image);
+  imaging::FreePicture(record.image);
   gui::FreeControl(gadget);
-  zonemap::Records().erase(gadget);
-  zonemap::DeleteAreasOf(gadget);
-  return 1;
+  Records().erase(gadget);
+  DeleteAreasOf(gadget);
 }
 
-int ZonemapGadget_ResetImage(int gadget) {
-  ZonemapControl* record = Record(gadget);
-  if (!record) return 0;
-  zonemap::ResetPicture(*record, zonemap::LookAtFile(*record));
-  return 1;
-}
+}  // namespace zonemap

@@ -6,6 +6,7 @@
 #include "gui/gui.h"
 #include "zonemap/internal/area_list.h"
 #include "zonemap/internal/control.h"
+#include "zonemap/internal/highlight.h"
 #include "zonemap/internal/tint.h"
 
 namespace zonemap {
@@ -86,15 +87,12 @@ bool Update(ZonemapControl& record, std::int32_t id) {
 
 }  // namespace
 
-}  // namespace zonemap
-
-int ZonemapGadget_ResetAndHighlight(int gadget, std::int32_t id) {
-  ZonemapControl* record = zonemap::Record(gadget);
-  if (!record) return 0;
-  const imaging::VersionMatch look = zonemap::LookAtFile(*record);
-  if (!imaging::Unchanged(look) || !zonemap::Update(*record, id)) {
-    zonemap::ResetPicture(*record, look);
-    ZonemapGadget_Highlight(gadget, id);
+void ResetAndHighlight(ZonemapControl& record, std::int32_t id) {
+  const imaging::VersionMatch look = LookAtFile(record);
+  if (!imaging::Unchanged(look) || !Update(record, id)) {
+    ResetPicture(record, look);
+    Highlight(record, id);
   }
-  return 1;
 }
+
+}  // namespace zonemap

@@ -7,6 +7,7 @@
 #include <list>
 #include <vector>
 
+#include "imaging/picture.h"
 #include "zonemap/zonemap.h"
 
 namespace zonemap {
@@ -22,5 +23,16 @@ std::vector<const ZonemapArea*> Region(std::int32_t gadget, std::int32_t id);
 
 // The containment test shared by the highlight pass and the hit test.
 bool Contains(const ZonemapArea& area, std::int64_t px, std::int64_t py);
+
+// An area given by a reference into the list moved to (x, y), or deleted; false for a reference
+// that is not in the list.
+bool MoveArea(ZonemapArea* area, std::int32_t x, std::int32_t y);
+bool DeleteArea(const ZonemapArea* area);
+// The area at `index` of the list; nullptr where the list is shorter.
+const ZonemapArea* AreaByIndex(std::int32_t index);
+// The first area of the list that contains (x, y), and its index; none and -1.
+ZonemapHit AreaAt(std::int32_t x, std::int32_t y);
+// Whether the area contains at least one pixel of the picture; false without a picture.
+bool CoversPicture(const ZonemapArea& area, const imaging::Picture* picture);
 
 }  // namespace zonemap

@@ -26,6 +26,12 @@ namespace zonemap {
 
 // The record of a live control, or nullptr.
 ZonemapControl* Record(int gadget);
+// Creates a control and its record, as ZonemapGadget describes (zonemap.h).
+std::intptr_t CreateControl(int gadget, std::int32_t x, std::int32_t y, std::int32_t width,
+                            std::int32_t height, const std::string& file, std::int32_t tint,
+                            std::int32_t flags);
+// Frees the control, its picture, its record and all its areas.
+void FreeControl(ZonemapControl& record);
 // Controls created and not yet freed: the records kept.
 std::int32_t LiveControls();
 
