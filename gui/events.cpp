@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include "gui/buttons.h"
+#include "gui/for_testing.h"
 #include "gui/picture_control.h"
 #include "gui/registry.h"
 
@@ -113,7 +114,7 @@ void InstallMouseFilter() {
 
 }  // namespace detail
 
-Event PollEvent() {
+Event PollEventForTesting() {
   if (detail::State().queue.empty() && QCoreApplication::instance())
     QCoreApplication::processEvents(QEventLoop::AllEvents);
   if (detail::State().queue.empty()) return {};
@@ -127,7 +128,7 @@ Event WaitEvent() {
   return detail::TakeEvent();
 }
 
-QPoint EventCursor() {
+QPoint EventCursorForTesting() {
   return detail::State().lastCursor;
 }
 

@@ -128,11 +128,6 @@ void SetPictureMark(int number, const Outline& outline);
 enum class Cursor { kArrow, kCross, kMove };
 void SetControlCursor(int number, Cursor cursor);
 
-// The next event without waiting, unlike WaitEvent: kind kNoEvent when none is pending.
-Event PollEvent();
-// The cursor position of the event taken last (see Event::cursor).
-QPoint EventCursor();
-
 // The modal open-file dialog. `defaultFile` is split at its last backslash or slash into
 // the starting folder (relative to the current directory) and the initial file name, which
 // is dropped when it holds wildcard or other reserved characters. `filters` alternates

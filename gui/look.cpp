@@ -15,6 +15,8 @@
 #include <QStyleOptionButton>
 #include <QTranslator>
 
+#include "gui/for_testing.h"
+
 namespace gui::detail {
 namespace {
 
@@ -110,11 +112,6 @@ QFont WindowFont() {
   return font;
 }
 
-void SetControlFontForTesting(const QString& family, int pixelSize) {
-  g_family = family;
-  g_pixelSize = pixelSize;
-}
-
 QFont ControlsFont(const QWidget* window) {
   return window ? window->font() : WindowFont();
 }
@@ -143,3 +140,12 @@ void ShareWindowFont(const QWidget* window) {
 }
 
 }  // namespace gui::detail
+
+namespace gui {
+
+void SetControlFontForTesting(const QString& family, int pixelSize) {
+  detail::g_family = family;
+  detail::g_pixelSize = pixelSize;
+}
+
+}  // namespace gui

@@ -23,11 +23,6 @@ QFont WindowFont();
 QString WidgetText(const QWidget* widget);
 void SetWidgetText(QWidget* widget, const QString& text);
 
-// The font of the controls of windows opened from now on: `family` when it is installed, else
-// the default family, at `pixelSize`. Liberation Sans at 10 px until set; only the tests set
-// another, to see a narrower or missing font shrink.
-void SetControlFontForTesting(const QString& family, int pixelSize);
-
 // The font the controls of `window` use (after any shrinking), for the dialogs, which look like
 // the rest of the program when given window 0; WindowFont() without a window.
 QFont ControlsFont(const QWidget* window);

@@ -1,4 +1,5 @@
 #include "tests/drivers/editor_driver.h"
+#include "gui/for_testing.h"
 
 #include <QPlainTextEdit>
 
@@ -70,7 +71,8 @@ bool ReleaseOverPicture(editor::EditorState& state, QPoint picture) {
 }
 
 void HandlePendingEvents(editor::EditorState& state) {
-  for (gui::Event event = gui::PollEvent(); event.kind != gui::kNoEvent; event = gui::PollEvent())
+  for (gui::Event event = gui::PollEventForTesting(); event.kind != gui::kNoEvent;
+       event = gui::PollEventForTesting())
     Send(state, event);
 }
 

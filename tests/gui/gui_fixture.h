@@ -15,6 +15,7 @@
 
 #include "app/control_numbers.h"
 #include "app/main_window.h"
+#include "gui/for_testing.h"
 #include "gui/gui.h"
 #include "tests/drivers/editor_driver.h"
 
@@ -78,7 +79,8 @@ class GuiTest : public ::testing::Test {
   // Every event that is pending now.
   static std::vector<gui::Event> TakeEvents() {
     std::vector<gui::Event> events;
-    for (gui::Event event = gui::PollEvent(); event.kind != gui::kNoEvent; event = gui::PollEvent())
+    for (gui::Event event = gui::PollEventForTesting(); event.kind != gui::kNoEvent;
+         event = gui::PollEventForTesting())
       events.push_back(event);
     return events;
   }

@@ -384,7 +384,7 @@ TEST_F(EventsTest, CloseRequestIsQueuedAndTheWindowStays) {
   TakeEvents();
   window_->close();
   EXPECT_TRUE(window_->isVisible());
-  const gui::Event event = gui::PollEvent();
+  const gui::Event event = gui::PollEventForTesting();
   EXPECT_EQ(event.kind, gui::kCloseRequest);
   EXPECT_EQ(event.window, 0);
   EXPECT_EQ(event.cursor, QPoint(5, 7));
@@ -399,17 +399,17 @@ TEST_F(EventsTest, WaitEventSleepsUntilAnEventArrives) {
 }
 
 TEST_F(EventsTest, PollEventGivesNoEventWhenIdleAndEventCursorFollowsTakenEvents) {
-  EXPECT_EQ(gui::PollEvent().kind, gui::kNoEvent);
+  EXPECT_EQ(gui::PollEventForTesting().kind, gui::kNoEvent);
   MousePress(kOnPicture);
   MouseRelease({800, 5});
-  EXPECT_EQ(gui::PollEvent().kind, gui::kControlEvent);
-  EXPECT_EQ(gui::EventCursor(), kOnPicture);
+  EXPECT_EQ(gui::PollEventForTesting().kind, gui::kControlEvent);
+  EXPECT_EQ(gui::EventCursorForTesting(), kOnPicture);
   // The window system moves the cursor to where the button goes up.
-  EXPECT_EQ(gui::PollEvent().kind, gui::kMouseMove);
-  EXPECT_EQ(gui::PollEvent().kind, gui::kLeftRelease);
-  EXPECT_EQ(gui::EventCursor(), kOutside);
-  EXPECT_EQ(gui::PollEvent().kind, gui::kNoEvent);
-  EXPECT_EQ(gui::EventCursor(), kOutside);
+  EXPECT_EQ(gui::PollEventForTesting().kind, gui::kMouseMove);
+  EXPECT_EQ(gui::PollEventForTesting().kind, gui::kLeftRelease);
+  EXPECT_EQ(gui::EventCursorForTesting(), kOutside);
+  EXPECT_EQ(gui::PollEventForTesting().kind, gui::kNoEvent);
+  EXPECT_EQ(gui::EventCursorForTesting(), kOutside);
 }
 
 }  // namespace

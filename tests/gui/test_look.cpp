@@ -91,7 +91,7 @@ TEST_F(LookTest, WithoutTheChosenFontTheDefaultFamilyShrinksUntilEveryTextFits) 
        {Case{"No Such Family", 10}, Case{"No Such Family", 16}, Case{"Liberation Sans", 15}}) {
     SCOPED_TRACE(std::string(c.family) + " " + std::to_string(c.pixelSize));
     gui::Shutdown();
-    gui::detail::SetControlFontForTesting(c.family, c.pixelSize);
+    gui::SetControlFontForTesting(c.family, c.pixelSize);
     ASSERT_EQ(gui::OpenWindow(0, 0, 0, 800, 600, "Zonemap Editor"), 0);
     CreateEditorControls();
     const QFontInfo font(gui::WindowWidget(0)->font());
@@ -101,7 +101,7 @@ TEST_F(LookTest, WithoutTheChosenFontTheDefaultFamilyShrinksUntilEveryTextFits) 
     EXPECT_LT(font.pixelSize(), c.pixelSize);
     ExpectEveryTextWhole();
   }
-  gui::detail::SetControlFontForTesting("Liberation Sans", 10);
+  gui::SetControlFontForTesting("Liberation Sans", 10);
 }
 
 TEST_F(LookTest, AnOptionButtonAnswersAnywhereInItsRectangle) {

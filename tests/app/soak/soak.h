@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/control_numbers.h"
+#include "gui/for_testing.h"
 #include "gui/gui.h"
 #include "tests/app/app_test.h"
 #include "tests/app/soak/generator.h"
@@ -35,7 +36,7 @@ class Soak : public app_test::FolderTest {
   }
   void TearDown() override {
     if (held_) gui_test::MouseRelease(QPoint(-100, -100));
-    while (gui::PollEvent().kind != gui::kNoEvent) {
+    while (gui::PollEventForTesting().kind != gui::kNoEvent) {
     }
     FolderTest::TearDown();
   }

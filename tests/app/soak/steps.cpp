@@ -1,3 +1,4 @@
+#include "gui/for_testing.h"
 #include "tests/app/soak/soak.h"
 
 #include <QClipboard>
@@ -75,7 +76,8 @@ void Soak::RunLoad(const gui::Event& event) {
 
 // Takes the queued events as the event loop does, keeping the model in step.
 void Soak::Pump() {
-  for (gui::Event event = gui::PollEvent(); event.kind != gui::kNoEvent; event = gui::PollEvent()) {
+  for (gui::Event event = gui::PollEventForTesting(); event.kind != gui::kNoEvent;
+       event = gui::PollEventForTesting()) {
     if (printTrace_)
       std::fprintf(stderr, "  event %d, control %d, type %d, (%d, %d)\n", event.kind, event.control,
                    event.type, event.cursor.x(), event.cursor.y());
