@@ -1,6 +1,6 @@
 #pragma once
-// A main window of 800 x 600 at the screen's top-left corner, released after each test; the
-// editor's controls and the event records come from the editor and its driver.
+// A main window of 800 x 600 at the screen's top-left corner, released after each test, with
+// controls of every kind the layer makes, created by the tests themselves, and event records.
 
 #include <ostream>
 #include <vector>
@@ -13,11 +13,8 @@
 #include <QRect>
 #include <QWidget>
 
-#include "app/control_numbers.h"
-#include "app/main_window.h"
 #include "gui/for_testing.h"
 #include "gui/gui.h"
-#include "tests/drivers/editor_driver.h"
 
 inline void PrintTo(const QString& text, std::ostream* os) {
   *os << '"' << text.toStdString() << '"';
@@ -47,21 +44,34 @@ inline void PrintTo(const Event& e, std::ostream* os) {
 
 namespace gui_test {
 
-// The editor's control numbers.
-using editor::kAreaIdField;
-using editor::kAreaIdLabel;
-using editor::kBoxOption;
-using editor::kCircleOption;
-using editor::kCodeEditor;
-using editor::kCreateOption;
-using editor::kDeleteOption;
-using editor::kLoadButton;
-using editor::kMoveOption;
-using editor::kPictureControl;
+// The test window's controls: a code editor, two groups of option buttons around a label, a
+// field and a push button, laid out as the layer's one program lays out its window, and the
+// number a picture control gets.
+inline constexpr int kBoxOption = 11, kCircleOption = 12, kCreateOption = 13, kMoveOption = 14,
+                     kDeleteOption = 15, kCodeEditor = 16, kLoadButton = 17, kPictureControl = 18,
+                     kAreaIdField = 20, kAreaIdLabel = 21;
 
-using drivers::ControlEvent;
-using drivers::MoveEvent;
-using drivers::ReleaseEvent;
+// Event records as the layer reports them; `cursor` is in client coordinates.
+inline gui::Event ControlEvent(int control, int type, QPoint cursor) {
+  gui::Event event;
+  event.kind = gui::kControlEvent;
+  event.control = control;
+  event.type = type;
+  event.cursor = cursor;
+  return event;
+}
+inline gui::Event MoveEvent(QPoint cursor) {
+  gui::Event event;
+  event.kind = gui::kMouseMove;
+  event.cursor = cursor;
+  return event;
+}
+inline gui::Event ReleaseEvent(QPoint cursor) {
+  gui::Event event;
+  event.kind = gui::kLeftRelease;
+  event.cursor = cursor;
+  return event;
+}
 
 class GuiTest : public ::testing::Test {
  protected:
@@ -73,8 +83,20 @@ class GuiTest : public ::testing::Test {
   }
   void TearDown() override { gui::Shutdown(); }
 
-  // The editor's nine controls, as the editor creates them.
-  static void CreateEditorControls() { editor::MainWindow_CreateControls(); }
+  // The nine controls in their order of creation, "Box" and "Erstellen" checked.
+  static void CreateControls() {
+    gui::CreateCodeEditor(kCodeEditor, 10, 10, 250, 200);
+    gui::CreateOptionButton(kBoxOption, 10, 220, 60, 30, QStringLiteral("Box"));
+    gui::CreateOptionButton(kCircleOption, 70, 220, 60, 30, QStringLiteral("Kreis"));
+    gui::CreateLabel(kAreaIdLabel, 140, 220, 80, 20, QStringLiteral("Area ID"));
+    gui::CreateTextField(kAreaIdField, 130, 235, 80, 20, QStringLiteral("#AreaID"));
+    gui::CreateButton(kLoadButton, 10, 320, 80, 50, QStringLiteral("Bild laden"));
+    gui::CreateOptionButton(kCreateOption, 10, 260, 60, 30, QStringLiteral("Erstellen"));
+    gui::CreateOptionButton(kMoveOption, 75, 260, 60, 30, QStringLiteral("Bewegen"));
+    gui::CreateOptionButton(kDeleteOption, 140, 260, 60, 30, QStringLiteral("Löschen"));
+    gui::SetControlState(kBoxOption, 1);
+    gui::SetControlState(kCreateOption, 1);
+  }
 
   // Every event that is pending now.
   static std::vector<gui::Event> TakeEvents() {

@@ -45,7 +45,7 @@ TEST_F(ControlsTest, WindowHasFixedClientAreaAtTopLeftWithCloseBoxOnly) {
 }
 
 TEST_F(ControlsTest, ControlsGoIntoTheWindowAtTheirPlace) {
-  CreateEditorControls();
+  CreateControls();
   for (int number : {16, 11, 12, 21, 20, 17, 13, 14, 15}) {
     QWidget* widget = gui::ControlWidget(number);
     ASSERT_NE(widget, nullptr) << number;
@@ -115,7 +115,7 @@ TEST_F(ControlsTest, OptionButtonsGroupByCreationOrder) {
 }
 
 TEST_F(ControlsTest, ClicksAndTheProgramKeepOneButtonOfEachGroupChecked) {
-  CreateEditorControls();
+  CreateControls();
   struct Step {
     const char* what;
     int number;
@@ -193,7 +193,7 @@ TEST_F(ControlsTest, FreeingAControlFreesItsNumberAndUserData) {
 }
 
 TEST_F(ControlsTest, TextsReadAndWriteForEveryKind) {
-  CreateEditorControls();
+  CreateControls();
   gui::CreatePictureControl(kPictureControl, 300, 10, 0, 0);
   struct Case {
     int number;
@@ -219,7 +219,7 @@ TEST_F(ControlsTest, TextsReadAndWriteForEveryKind) {
 }
 
 TEST_F(ControlsTest, LabelTakesNoMouseInputAndNoFocus) {
-  CreateEditorControls();
+  CreateControls();
   auto* label = qobject_cast<QLabel*>(gui::ControlWidget(21));
   ASSERT_NE(label, nullptr);
   EXPECT_TRUE(label->testAttribute(Qt::WA_TransparentForMouseEvents));
@@ -228,7 +228,7 @@ TEST_F(ControlsTest, LabelTakesNoMouseInputAndNoFocus) {
 }
 
 TEST_F(ControlsTest, CodeEditorNeverWrapsKeepsItsSelectionVisibleAndTakesTabs) {
-  CreateEditorControls();
+  CreateControls();
   QPlainTextEdit* editor = gui::CodeEditorWidget(16);
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(gui::CodeEditorWidget(17), nullptr);
@@ -269,7 +269,7 @@ int FocusedControl() {
 }
 
 TEST_F(ControlsTest, TabFollowsCreationOrderPassingLabelAndPicture) {
-  CreateEditorControls();
+  CreateControls();
   gui::CreatePictureControl(kPictureControl, 300, 10, 0, 0);
   gui::SetPicture(kPictureControl, QImage(20, 20, QImage::Format_RGB32));
   gui::ControlWidget(11)->setFocus();

@@ -39,7 +39,7 @@ class FileDialogTest : public GuiTest {
  protected:
   void SetUp() override {
     GuiTest::SetUp();
-    CreateEditorControls();
+    CreateControls();
     ASSERT_TRUE(root_.isValid());
     const QDir root(root_.path());
     ASSERT_TRUE(root.mkpath("work") && root.mkpath("images/sub"));
@@ -258,7 +258,7 @@ class PromptTest : public GuiTest {
  protected:
   void SetUp() override {
     GuiTest::SetUp();
-    CreateEditorControls();
+    CreateControls();
   }
 
   static QString Ask() {

@@ -28,7 +28,7 @@ class EventsTest : public GuiTest {
  protected:
   void SetUp() override {
     GuiTest::SetUp();
-    CreateEditorControls();
+    CreateControls();
     picture_.fill(Qt::gray);
     ASSERT_EQ(gui::CreatePictureControl(kPictureControl, 300, 10, 0, 0), kPictureControl);
     gui::SetPicture(kPictureControl, picture_);

@@ -75,7 +75,7 @@ void ExpectEveryTextWhole() {
 }
 
 TEST_F(LookTest, EveryTextFitsItsFixedRectangle) {
-  CreateEditorControls();
+  CreateControls();
   const QFontInfo font(gui::WindowWidget(0)->font());
   EXPECT_EQ(font.family(), "Liberation Sans");
   EXPECT_EQ(font.pixelSize(), 10);
@@ -93,7 +93,7 @@ TEST_F(LookTest, WithoutTheChosenFontTheDefaultFamilyShrinksUntilEveryTextFits) 
     gui::Shutdown();
     gui::SetControlFontForTesting(c.family, c.pixelSize);
     ASSERT_EQ(gui::OpenWindow(0, 0, 0, 800, 600, "Zonemap Editor"), 0);
-    CreateEditorControls();
+    CreateControls();
     const QFontInfo font(gui::WindowWidget(0)->font());
     if (std::string(c.family) != "Liberation Sans") {
       EXPECT_EQ(font.family(), QFontInfo(QApplication::font()).family());
@@ -105,7 +105,7 @@ TEST_F(LookTest, WithoutTheChosenFontTheDefaultFamilyShrinksUntilEveryTextFits) 
 }
 
 TEST_F(LookTest, AnOptionButtonAnswersAnywhereInItsRectangle) {
-  CreateEditorControls();
+  CreateControls();
   for (int number : {12, 14, 15}) {
     QWidget* button = gui::ControlWidget(number);
     const QRect inside = button->rect();
@@ -138,7 +138,7 @@ const std::vector<std::pair<const char*, QString>> kBreaks = {
 };
 
 TEST_F(LookTest, OneLineFieldsKeepAPastedTextUpToItsFirstBreak) {
-  CreateEditorControls();
+  CreateControls();
   auto* field = qobject_cast<QLineEdit*>(gui::ControlWidget(20));
   for (const auto& [name, lineBreak] : kBreaks) {
     SCOPED_TRACE(name);
@@ -193,7 +193,7 @@ bool GermanCatalogue() {
 
 TEST_F(LookTest, QtsOwnTextsAreGerman) {
   if (!GermanCatalogue()) GTEST_SKIP() << "Qt's German catalogue is not installed";
-  CreateEditorControls();
+  CreateControls();
   // Context menus of the code editor and the text field.
   auto menuTexts = [](QMenu* menu) {
     QStringList texts;
