@@ -1,6 +1,7 @@
 #pragma once
 // What only the tests (and the benchmark) call of the image library.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -15,6 +16,9 @@ namespace imaging {
 std::uint32_t ReadPixelForTesting(PictureId id, int x, int y);
 // Sets red, green and blue of one pixel and keeps its alpha; outside the picture nothing happens.
 void WritePixelForTesting(PictureId id, int x, int y, std::uint32_t rgb);
+
+// How many pictures the store holds.
+std::size_t PictureCountForTesting();
 
 // Forgets every enabled decoder.
 void DisableAllDecodersForTesting();

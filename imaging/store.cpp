@@ -40,6 +40,10 @@ void FreePicture(PictureId id) {
   Pictures().erase(id);
 }
 
+std::size_t PictureCountForTesting() {
+  return Pictures().size();
+}
+
 void FreeAllPictures() {
   Pictures().clear();
 }

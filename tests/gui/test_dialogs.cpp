@@ -131,12 +131,17 @@ TEST_F(FileDialogTest, FilterLabelsNeedNotNameTheirPatterns) {
   EXPECT_EQ(listed, QStringList({"b.png", "photo.JPG"}));
 }
 
-TEST_F(FileDialogTest, FilterPositionOutOfRangeSelectsTheFirst) {
-  for (int position : {-1, 5, 99}) {
+// The position selects its filter, the first and the last included; one out of range selects
+// the first.
+TEST_F(FileDialogTest, FilterPositionSelectsItsFilterOrTheFirst) {
+  const std::pair<int, const char*> cases[] = {{0, "JPG (*.jpg)"},        {3, "BMP (*.bmp)"},
+                                               {4, "Alle Dateien (*.*)"}, {-1, "JPG (*.jpg)"},
+                                               {5, "JPG (*.jpg)"},        {99, "JPG (*.jpg)"}};
+  for (const auto& [position, filter] : cases) {
     SCOPED_TRACE(position);
     auto seen = AnswerFileDialog({});
     Open(QStringLiteral("..\\images\\*.*"), kFilters, position);
-    EXPECT_EQ(seen->selectedFilter, "JPG (*.jpg)");
+    EXPECT_EQ(seen->selectedFilter, filter);
   }
 }
 

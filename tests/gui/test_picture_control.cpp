@@ -125,8 +125,8 @@ TEST_F(PictureControlTest, ShowsTheCallersPixelsAndRepaintsOnlyTheGivenPart) {
   EXPECT_EQ(picture.constBits(), reinterpret_cast<const uchar*>(pixels.data()));
 }
 
-// The outline is drawn over the picture on screen only, and each change repaints only what
-// the old and the new outline cover.
+// The outline is drawn over the picture on screen only, and each change repaints what the old
+// and the new outline cover, every side of them, and nothing else.
 TEST_F(PictureControlTest, OutlinesShowOverThePictureAndRepaintOnlyWhereTheyWere) {
   SharedPicture shown(200, 150);
   QWidget* control = shown.control;
@@ -143,11 +143,15 @@ TEST_F(PictureControlTest, OutlinesShowOverThePictureAndRepaintOnlyWhereTheyWere
   circle.radius = 10;
   const QRect boxReach(19, 9, 43, 33);      // the box's pixels and the light line outside
   const QRect circleReach(87, 67, 27, 27);  // centre +- (radius + 3)
+  // The box's four sides, two pixels wide: the dark line and the light one outside it.
+  const QRegion boxSides = QRegion(19, 9, 43, 2) + QRegion(19, 40, 43, 2) + QRegion(19, 9, 2, 33) +
+                           QRegion(60, 9, 2, 33);
 
   struct Step {
     const char* what;
     gui::Outline outline;
     QRegion reach;             // where it may paint: the old and the new outline
+    QRegion sides;             // where it must paint
     std::vector<QPoint> dark;  // pixels on the outline
     std::vector<QPoint> untouched;
   };
@@ -155,14 +159,16 @@ TEST_F(PictureControlTest, OutlinesShowOverThePictureAndRepaintOnlyWhereTheyWere
       {"box",
        box,
        QRegion(boxReach),
-       {{20, 10}, {60, 40}, {20, 40}, {40, 10}},
+       boxSides,
+       {{20, 10}, {60, 40}, {20, 40}, {40, 10}, {40, 40}, {20, 25}, {60, 25}},
        {{40, 25}, {21, 11}}},
       {"circle",
        circle,
        QRegion(circleReach) + boxReach,
-       {{111, 80}, {100, 69}, {89, 80}},
+       boxSides,
+       {{111, 80}, {100, 69}, {89, 80}, {100, 91}},
        {{100, 80}, {110, 80}, {40, 10}}},
-      {"none", {}, QRegion(circleReach), {}, {{111, 80}, {100, 69}}},
+      {"none", {}, QRegion(circleReach), QRegion(circleReach), {}, {{111, 80}, {100, 69}}},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
@@ -172,6 +178,7 @@ TEST_F(PictureControlTest, OutlinesShowOverThePictureAndRepaintOnlyWhereTheyWere
     QCoreApplication::processEvents();
     EXPECT_FALSE(spy.painted.isEmpty());
     EXPECT_EQ(spy.painted - step.reach, QRegion());
+    EXPECT_EQ(step.sides - spy.painted, QRegion());
     const QImage shown = control->grab().toImage();
     for (const QPoint& p : step.dark)
       EXPECT_EQ(shown.pixel(p), qRgb(0, 0, 0)) << p.x() << "," << p.y();
@@ -336,7 +343,7 @@ TEST_F(PictureControlTest, TheLabelKeepsBesideThePointerAndInsideTheControl) {
 }
 
 // Every change of outline, label or loupe repaints only where the old and the new ones were,
-// and clearing them leaves the picture as it was.
+// all of where the old and the new label are, and clearing them leaves the picture as it was.
 TEST_F(PictureControlTest, ADragViewRepaintsOnlyWhereItWasAndIsAndLeavesNothing) {
   using namespace drag_view;
   SharedPicture shown(400, 300);
@@ -382,8 +389,31 @@ TEST_F(PictureControlTest, ADragViewRepaintsOnlyWhereItWasAndIsAndLeavesNothing)
   steps[2].pointer = {250, 200};
   // steps[3]: nothing, as after the release
 
+  // Where each step's label is drawn, the label shown alone.
+  const auto labelRect = [&](const gui::DragView& view) {
+    QRect drawn;
+    if (view.label.isEmpty()) return drawn;
+    gui::DragView only;
+    only.label = view.label;
+    only.pointer = view.pointer;
+    gui::SetPictureDragView(kPictureControl, only);
+    const QImage now = control->grab().toImage();
+    for (int y = 0; y < now.height(); ++y) {
+      for (int x = 0; x < now.width(); ++x) {
+        if (now.pixel(x, y) != plain.pixel(x, y)) drawn |= QRect(x, y, 1, 1);
+      }
+    }
+    gui::SetPictureDragView(kPictureControl, {});
+    return drawn;
+  };
+  std::vector<QRect> labels;
+  for (const gui::DragView& view : steps) labels.push_back(labelRect(view));
+  QCoreApplication::processEvents();
+
   gui::DragView before;
-  for (const gui::DragView& view : steps) {
+  QRect labelBefore;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const gui::DragView& view = steps[i];
     SCOPED_TRACE(view.label.toStdString());
     spy.painted = QRegion();
     gui::SetPictureDragView(kPictureControl, view);
@@ -391,7 +421,12 @@ TEST_F(PictureControlTest, ADragViewRepaintsOnlyWhereItWasAndIsAndLeavesNothing)
     QCoreApplication::processEvents();
     EXPECT_FALSE(spy.painted.isEmpty());
     EXPECT_EQ(spy.painted - reach(before) - reach(view), QRegion());
+    if (view.label != before.label || view.pointer != before.pointer) {
+      EXPECT_EQ(QRegion(labelBefore) - spy.painted, QRegion()) << "the old label stays";
+      EXPECT_EQ(QRegion(labels[i]) - spy.painted, QRegion()) << "the new label is not drawn";
+    }
     before = view;
+    labelBefore = labels[i];
   }
   control->removeEventFilter(&spy);
   EXPECT_EQ(control->grab().toImage(), plain);

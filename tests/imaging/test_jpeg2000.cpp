@@ -90,6 +90,38 @@ TEST(Jpeg2000, OnlyTheCodeStreamSignatureIsRecognised) {
             Refusal::kDamaged);
 }
 
+// Marker segments after the image size segment, as the checks before decoding walk them: an
+// empty one (a comment of no text, which OpenJPEG takes) leaves the picture as it is; one that
+// claims less than its own length field or more than the file holds is damage.
+TEST(Jpeg2000, MarkerSegmentsAreWalkedToTheirExactEnds) {
+  const std::vector<std::uint8_t> grey = fixtures::Bytes("jpeg2000/grey.j2k");
+  const std::optional<Picture> plain = DecodeJpeg2000(imaging::Input(grey)).picture;
+  ASSERT_TRUE(plain);
+  const std::size_t siz = 2;  // the SIZ segment follows the start of the code stream
+  ASSERT_EQ(grey[siz + 1], 0x51);
+  const std::size_t after = siz + 2 + ((grey[siz + 2] << 8) | grey[siz + 3]);
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> segment;
+    Refusal refusal;
+  };
+  for (const Case& c :
+       {Case{"empty comment", {0xFF, 0x64, 0x00, 0x02}, Refusal::kNone},
+        Case{"comment of two bytes", {0xFF, 0x64, 0x00, 0x04, 0, 1}, Refusal::kNone},
+        Case{"shorter than its length field", {0xFF, 0x64, 0x00, 0x01}, Refusal::kDamaged},
+        Case{"longer than the file", {0xFF, 0x64, 0xFF, 0xF0}, Refusal::kDamaged}}) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> file(grey.begin(), grey.begin() + std::ptrdiff_t(after));
+    file.insert(file.end(), c.segment.begin(), c.segment.end());
+    file.insert(file.end(), grey.begin() + std::ptrdiff_t(after), grey.end());
+    const DecodeResult result = fixtures::DecodeSilently(DecodeJpeg2000, file);
+    EXPECT_EQ(result.refusal, c.refusal);
+    if (result.picture) {
+      EXPECT_TRUE(fixtures::SamePixels(*result.picture, *plain));
+    }
+  }
+}
+
 // Why each code stream gives no picture, or kNone where it gives one.
 struct BadCase : fixtures::FileCase {
   Refusal refusal;

@@ -2,6 +2,7 @@
 // compressions that are not read, and damaged files, all without a word on stdout or stderr.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -44,6 +45,48 @@ const fixtures::GoodFile kGood[] = {
 INSTANTIATE_TEST_SUITE_P(Tiff, GoodFiles,
                          testing::ValuesIn(fixtures::GoodFileCases("tiff", ".tif", kGood)),
                          fixtures::RowName());
+
+// 16-bit CMYK, which the decoder turns itself: every orientation shows the stored rows as
+// libtiff's RGBA reader shows them, 5 to 8 as 1 to 4 (mirrored for 2, 3, 6 and 7, upside down
+// for 3, 4, 7 and 8). The fixture is stored turned round, with orientation 3.
+TEST(Tiff, Cmyk16FollowsEveryOrientation) {
+  std::vector<std::uint8_t> file = fixtures::Bytes("tiff/cmyk16_upside_down.tif");
+  const std::vector<std::uint8_t> shown = fixtures::Bytes("tiff/cmyk16_upside_down.rgba");
+  const int width = 19, height = 11;
+  // The value of the orientation entry (tag 274) of the one directory.
+  const std::size_t directory = file[4] | file[5] << 8 | file[6] << 16 | std::size_t(file[7]) << 24;
+  std::size_t value = 0;
+  const int entries = file[directory] | file[directory + 1] << 8;
+  for (int i = 0; i < entries; ++i) {
+    const std::size_t entry = directory + 2 + 12 * std::size_t(i);
+    if ((file[entry] | file[entry + 1] << 8) == 274) value = entry + 8;
+  }
+  ASSERT_NE(value, 0u);
+  for (int orientation = 1; orientation <= 8; ++orientation) {
+    SCOPED_TRACE(orientation);
+    file[value] = std::uint8_t(orientation);
+    const bool mirrored =
+        orientation == 2 || orientation == 3 || orientation == 6 || orientation == 7;
+    const bool upsideDown =
+        orientation == 3 || orientation == 4 || orientation == 7 || orientation == 8;
+    // The stored rows are the fixture's picture turned round; this orientation's picture is
+    // they, mirrored and turned over as it asks.
+    std::vector<std::uint8_t> expected(shown.size());
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const int storedX = width - 1 - x, storedY = height - 1 - y;
+        const int sx = mirrored ? width - 1 - storedX : storedX;
+        const int sy = upsideDown ? height - 1 - storedY : storedY;
+        std::copy_n(&shown[(std::size_t(sy) * width + sx) * 4], 4,
+                    &expected[(std::size_t(y) * width + x) * 4]);
+      }
+    }
+    const std::optional<Picture> picture =
+        fixtures::DecodeSilently(imaging::DecodeTiff, file).picture;
+    ASSERT_TRUE(picture);
+    fixtures::ExpectRgbaPixels(*picture, expected, 1);
+  }
+}
 
 // Why the TIFF decoder, and so the loader, gives no picture: what libtiff cannot open is no
 // TIFF file, and the search for a format goes on.

@@ -136,6 +136,14 @@ TEST_F(Control, ResetFollowsTheFile) {
   ASSERT_NE(zonemap::Record(kGadget)->image, 0);
   EXPECT_EQ(gui::ControlWidget(kGadget)->size(), QSize(70, 20));
   EXPECT_EQ(imaging::ReadPixelForTesting(zonemap::Record(kGadget)->image, 0, 0), 0xFF0000u);
+
+  // Each reset of a changed file gives the old picture back: the store does not grow.
+  const std::size_t pictures = imaging::PictureCountForTesting();
+  for (const QColor colour : {Qt::green, Qt::blue, Qt::red}) {
+    WritePicture(dir_, "a.bmp", 70, 20, colour);
+    EXPECT_EQ(ZonemapGadget_ResetImage(kGadget), 1);
+  }
+  EXPECT_EQ(imaging::PictureCountForTesting(), pictures);
 }
 
 // A picture whose path is longer than PATH_MAX (about 5,000 bytes, in folders of 203) loads,
