@@ -15,6 +15,7 @@
 
 #include <functional>
 
+#include "gui/for_testing.h"
 #include "gui/gui.h"
 
 namespace {
@@ -153,6 +154,23 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "abdr\ncd", "abcd"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Each caret move and change of the text is reported as a control event of the code editor;
+// at most one of them waits in the queue, however much the user types before it is taken.
+TEST_F(CodeEditorInput, ChangesAreReportedOnceWhileTheyWait) {
+  for (gui::Event e = gui::PollEventForTesting(); e.kind != gui::kNoEvent;
+       e = gui::PollEventForTesting()) {
+  }
+  QTest::keyClicks(editor_, "abc");
+  QTest::keyClick(editor_, Qt::Key_Left);
+  const gui::Event first = gui::PollEventForTesting();
+  EXPECT_EQ(first.kind, gui::kControlEvent);
+  EXPECT_EQ(first.control, 16);
+  EXPECT_EQ(first.type, gui::kCodeEditorChanged);
+  EXPECT_EQ(gui::PollEventForTesting().kind, gui::kNoEvent);
+  QTest::keyClick(editor_, Qt::Key_Right);
+  EXPECT_EQ(gui::PollEventForTesting().type, gui::kCodeEditorChanged);
+}
 
 // A composition still open is finished where it was begun, as typed text.
 TEST_F(CodeEditorInput, AnOpenCompositionIsFinishedWhereItWasBegun) {

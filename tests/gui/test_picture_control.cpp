@@ -342,6 +342,25 @@ TEST_F(PictureControlTest, TheLabelKeepsBesideThePointerAndInsideTheControl) {
   EXPECT_EQ(control->grab().toImage(), plain);
 }
 
+// A label is left out where the visible picture is too narrow or too low for it, either way.
+TEST_F(PictureControlTest, TheLabelIsLeftOutWhereThePictureCannotHoldIt) {
+  struct Case {
+    int width, height;
+    bool shown;
+  };
+  for (const Case& c : {Case{300, 200, true}, Case{30, 300, false}, Case{300, 8, false}}) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    SharedPicture shown(c.width, c.height);
+    const QImage plain = shown.control->grab().toImage();
+    gui::DragView view;
+    view.label = QStringLiteral("-1234, 5678  -90 × 12");
+    view.pointer = {c.width / 2, c.height / 2};
+    gui::SetPictureDragView(kPictureControl, view);
+    EXPECT_EQ(shown.control->grab().toImage() != plain, c.shown);
+    gui::FreeControl(kPictureControl);
+  }
+}
+
 // Every change of outline, label or loupe repaints only where the old and the new ones were,
 // all of where the old and the new label are, and clearing them leaves the picture as it was.
 TEST_F(PictureControlTest, ADragViewRepaintsOnlyWhereItWasAndIsAndLeavesNothing) {
