@@ -19,6 +19,13 @@
 namespace gui_test {
 namespace {
 
+// A drag view of an outline alone (designated initialisers would leave the rest to warnings).
+gui::DragView OutlineOnly(const gui::Outline& outline) {
+  gui::DragView view;
+  view.outline = outline;
+  return view;
+}
+
 using PictureControlTest = GuiTest;
 
 QImage Filled(int width, int height, QRgb colour) {
@@ -173,7 +180,7 @@ TEST_F(PictureControlTest, OutlinesShowOverThePictureAndRepaintOnlyWhereTheyWere
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     spy.painted = QRegion();
-    gui::SetPictureDragView(kPictureControl, {.outline = step.outline});
+    gui::SetPictureDragView(kPictureControl, OutlineOnly(step.outline));
     EXPECT_EQ(gui::PictureDragViewForTesting(kPictureControl).outline, step.outline);
     QCoreApplication::processEvents();
     EXPECT_FALSE(spy.painted.isEmpty());
@@ -191,7 +198,7 @@ TEST_F(PictureControlTest, OutlinesShowOverThePictureAndRepaintOnlyWhereTheyWere
   spy.painted = QRegion();
   box.corner = {0, 0};
   box.farCorner = {199, 149};
-  gui::SetPictureDragView(kPictureControl, {.outline = box});
+  gui::SetPictureDragView(kPictureControl, OutlineOnly(box));
   QCoreApplication::processEvents();
   EXPECT_FALSE(spy.painted.intersects(QRect(2, 2, 196, 146)));
   control->removeEventFilter(&spy);
@@ -342,6 +349,40 @@ TEST_F(PictureControlTest, TheLabelKeepsBesideThePointerAndInsideTheControl) {
   EXPECT_EQ(control->grab().toImage(), plain);
 }
 
+// The label goes to the left only when it would cross the picture's right edge: where its
+// last column lands on the picture's last column it stays right of the pointer.
+TEST_F(PictureControlTest, TheLabelTurnsLeftOnlyWhereItWouldLeaveThePicture) {
+  SharedPicture shown(300, 200);
+  QWidget* control = shown.control;
+  const QImage plain = control->grab().toImage();
+  const auto labelAt = [&](QPoint pointer) {
+    gui::DragView view;
+    view.label = QStringLiteral("-1234, 5678  -90 × 12");
+    view.pointer = pointer;
+    gui::SetPictureDragView(kPictureControl, view);
+    const QImage now = control->grab().toImage();
+    QRect changed;
+    for (int y = 0; y < now.height(); ++y) {
+      for (int x = 0; x < now.width(); ++x) {
+        if (now.pixel(x, y) != plain.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+      }
+    }
+    return changed;
+  };
+  const QRect middle = labelAt({100, 100});
+  ASSERT_FALSE(middle.isEmpty());
+  const int gap = middle.left() - 100;
+  const int fitting = 299 - gap - middle.width() + 1;  // the label's last column on column 299
+  for (const auto& [x, right] : {std::pair{fitting - 1, true}, std::pair{fitting, true},
+                                  std::pair{fitting + 1, false}}) {
+    SCOPED_TRACE(x);
+    const QRect label = labelAt({x, 100});
+    EXPECT_EQ(label.left() > x, right);
+    EXPECT_EQ(label.width(), middle.width());
+  }
+  gui::SetPictureDragView(kPictureControl, {});
+}
+
 // A label is left out where the visible picture is too narrow or too low for it, either way.
 TEST_F(PictureControlTest, TheLabelIsLeftOutWhereThePictureCannotHoldIt) {
   struct Case {
@@ -463,7 +504,7 @@ TEST_F(PictureControlTest, AnOutlineThatCoversNothingIsDashedRed) {
     outline.corner = {100, 80};
     outline.farCorner = {20, 20};
     outline.coversNothing = coversNothing;
-    gui::SetPictureDragView(kPictureControl, {.outline = outline});
+    gui::SetPictureDragView(kPictureControl, OutlineOnly(outline));
     const QImage now = control->grab().toImage();
     int red = 0, black = 0;
     for (int x = 20; x <= 100; ++x) {
