@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes docs/screenshot.png, the README's picture of the editor: the real program in an Xvfb
-# display with a photo-like picture, three areas and a fourth being dragged. Run it again
+# display with a photo-like picture, four areas and one of them being moved. Run it again
 # after a change of the look:  tools/screenshot.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,10 +26,13 @@ drag 680 100 700 130                    # the sun
 click_at 40 235                         # "Box"
 drag 395 290 435 330                    # its window
 click_at 100 235                        # "Kreis"
+drag 620 470 670 510                    # a circle on the meadow
 click_at 135 110                        # the code editor, shown from the start of its lines
 xdotool key ctrl+Home
-# A circle being dragged: its outline shows while the button is held.
-hold_drag 620 470 670 510
+click_at 80 274                         # "Bewegen"
+# The house being moved: its outline, numbers and loupe show while the button is held, and
+# its line is marked in the code editor.
+hold_drag 480 375 540 395
 mkdir -p docs
 import -silent -window root -crop "800x600+$CLIENT_X+$CLIENT_Y" +repage "$out"
 xdotool mouseup 1
