@@ -227,6 +227,24 @@ TEST_F(ControlsTest, LabelTakesNoMouseInputAndNoFocus) {
   EXPECT_TRUE(label->alignment() & Qt::AlignLeft);
 }
 
+// A label's text starts at its top left corner, however tall the label is made.
+TEST_F(ControlsTest, LabelTextStandsAtItsTopLeft) {
+  CreateControls();
+  ASSERT_EQ(gui::CreateLabel(40, 0, 0, 200, 60, QStringLiteral("Area ID")), 40);
+  QWidget* label = gui::ControlWidget(40);
+  const QImage shown = label->grab().toImage();
+  const QRgb background = shown.pixel(shown.width() - 1, shown.height() - 1);
+  QRect ink;
+  for (int y = 0; y < shown.height(); ++y) {
+    for (int x = 0; x < shown.width(); ++x) {
+      if (shown.pixel(x, y) != background) ink |= QRect(x, y, 1, 1);
+    }
+  }
+  ASSERT_FALSE(ink.isEmpty());
+  EXPECT_LT(ink.top(), 8);
+  EXPECT_LT(ink.left(), 8);
+}
+
 TEST_F(ControlsTest, CodeEditorNeverWrapsKeepsItsSelectionVisibleAndTakesTabs) {
   CreateControls();
   QPlainTextEdit* editor = gui::CodeEditorWidget(16);
