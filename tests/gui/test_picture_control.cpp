@@ -373,8 +373,8 @@ TEST_F(PictureControlTest, TheLabelTurnsLeftOnlyWhereItWouldLeaveThePicture) {
   ASSERT_FALSE(middle.isEmpty());
   const int gap = middle.left() - 100;
   const int fitting = 299 - gap - middle.width() + 1;  // the label's last column on column 299
-  for (const auto& [x, right] : {std::pair{fitting - 1, true}, std::pair{fitting, true},
-                                  std::pair{fitting + 1, false}}) {
+  for (const auto& [x, right] :
+       {std::pair{fitting - 1, true}, std::pair{fitting, true}, std::pair{fitting + 1, false}}) {
     SCOPED_TRACE(x);
     const QRect label = labelAt({x, 100});
     EXPECT_EQ(label.left() > x, right);
