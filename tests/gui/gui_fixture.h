@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFont>
+#include <QImage>
 #include <QRect>
 #include <QWidget>
 
@@ -71,6 +72,18 @@ inline gui::Event ReleaseEvent(QPoint cursor) {
   event.kind = gui::kLeftRelease;
   event.cursor = cursor;
   return event;
+}
+
+// The smallest rectangle around every pixel where `now` differs from `before` (images of one
+// size); empty where none does.
+inline QRect Differing(const QImage& now, const QImage& before) {
+  QRect differing;
+  for (int y = 0; y < now.height(); ++y) {
+    for (int x = 0; x < now.width(); ++x) {
+      if (now.pixel(x, y) != before.pixel(x, y)) differing |= QRect(x, y, 1, 1);
+    }
+  }
+  return differing;
 }
 
 class GuiTest : public ::testing::Test {

@@ -233,13 +233,9 @@ TEST_F(ControlsTest, LabelTextStandsAtItsTopLeft) {
   ASSERT_EQ(gui::CreateLabel(40, 0, 0, 200, 60, QStringLiteral("Area ID")), 40);
   QWidget* label = gui::ControlWidget(40);
   const QImage shown = label->grab().toImage();
-  const QRgb background = shown.pixel(shown.width() - 1, shown.height() - 1);
-  QRect ink;
-  for (int y = 0; y < shown.height(); ++y) {
-    for (int x = 0; x < shown.width(); ++x) {
-      if (shown.pixel(x, y) != background) ink |= QRect(x, y, 1, 1);
-    }
-  }
+  QImage blank(shown.size(), shown.format());
+  blank.fill(QColor::fromRgba(shown.pixel(shown.width() - 1, shown.height() - 1)));
+  const QRect ink = Differing(shown, blank);
   ASSERT_FALSE(ink.isEmpty());
   EXPECT_LT(ink.top(), 8);
   EXPECT_LT(ink.left(), 8);

@@ -330,13 +330,7 @@ TEST_F(PictureControlTest, TheLabelKeepsBesideThePointerAndInsideTheControl) {
     view.label = QStringLiteral("-1234, 5678  -90 × 12");
     view.pointer = c.pointer;
     gui::SetPictureDragView(kPictureControl, view);
-    const QImage now = control->grab().toImage();
-    QRect changed;
-    for (int y = 0; y < now.height(); ++y) {
-      for (int x = 0; x < now.width(); ++x) {
-        if (now.pixel(x, y) != plain.pixel(x, y)) changed |= QRect(x, y, 1, 1);
-      }
-    }
+    const QRect changed = Differing(control->grab().toImage(), plain);
     ASSERT_FALSE(changed.isEmpty());
     EXPECT_GE(changed.width(), 60) << "the whole text, on its plate";
     EXPECT_FALSE(changed.contains(c.pointer));
@@ -360,14 +354,7 @@ TEST_F(PictureControlTest, TheLabelTurnsLeftOnlyWhereItWouldLeaveThePicture) {
     view.label = QStringLiteral("-1234, 5678  -90 × 12");
     view.pointer = pointer;
     gui::SetPictureDragView(kPictureControl, view);
-    const QImage now = control->grab().toImage();
-    QRect changed;
-    for (int y = 0; y < now.height(); ++y) {
-      for (int x = 0; x < now.width(); ++x) {
-        if (now.pixel(x, y) != plain.pixel(x, y)) changed |= QRect(x, y, 1, 1);
-      }
-    }
-    return changed;
+    return Differing(control->grab().toImage(), plain);
   };
   const QRect middle = labelAt({100, 100});
   ASSERT_FALSE(middle.isEmpty());
@@ -451,18 +438,12 @@ TEST_F(PictureControlTest, ADragViewRepaintsOnlyWhereItWasAndIsAndLeavesNothing)
 
   // Where each step's label is drawn, the label shown alone.
   const auto labelRect = [&](const gui::DragView& view) {
-    QRect drawn;
-    if (view.label.isEmpty()) return drawn;
+    if (view.label.isEmpty()) return QRect();
     gui::DragView only;
     only.label = view.label;
     only.pointer = view.pointer;
     gui::SetPictureDragView(kPictureControl, only);
-    const QImage now = control->grab().toImage();
-    for (int y = 0; y < now.height(); ++y) {
-      for (int x = 0; x < now.width(); ++x) {
-        if (now.pixel(x, y) != plain.pixel(x, y)) drawn |= QRect(x, y, 1, 1);
-      }
-    }
+    const QRect drawn = Differing(control->grab().toImage(), plain);
     gui::SetPictureDragView(kPictureControl, {});
     return drawn;
   };
