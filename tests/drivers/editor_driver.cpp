@@ -11,29 +11,6 @@
 
 namespace drivers {
 
-gui::Event ControlEvent(int control, int type, QPoint cursor) {
-  gui::Event event;
-  event.kind = gui::kControlEvent;
-  event.control = control;
-  event.type = type;
-  event.cursor = cursor;
-  return event;
-}
-
-gui::Event MoveEvent(QPoint cursor) {
-  gui::Event event;
-  event.kind = gui::kMouseMove;
-  event.cursor = cursor;
-  return event;
-}
-
-gui::Event ReleaseEvent(QPoint cursor) {
-  gui::Event event;
-  event.kind = gui::kLeftRelease;
-  event.cursor = cursor;
-  return event;
-}
-
 void OpenEditor(editor::EditorState& state) {
   editor::MainWindow_Create(state);
   ZonemapGadget_ClearAreas();

@@ -11,13 +11,14 @@
 
 #include "app/editor_state.h"
 #include "gui/gui.h"
+#include "tests/event_records.h"
 
 namespace drivers {
 
-// Event records as the GUI layer reports them; `cursor` is in client coordinates.
-gui::Event ControlEvent(int control, int type, QPoint cursor);
-gui::Event MoveEvent(QPoint cursor);
-gui::Event ReleaseEvent(QPoint cursor);
+// Event records as the GUI layer reports them.
+using event_records::ControlEvent;
+using event_records::MoveEvent;
+using event_records::ReleaseEvent;
 
 // Opens the main window with its nine controls over an empty area list.
 void OpenEditor(editor::EditorState& state);

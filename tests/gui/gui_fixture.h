@@ -16,6 +16,7 @@
 
 #include "gui/for_testing.h"
 #include "gui/gui.h"
+#include "tests/event_records.h"
 
 inline void PrintTo(const QString& text, std::ostream* os) {
   *os << '"' << text.toStdString() << '"';
@@ -52,27 +53,10 @@ inline constexpr int kBoxOption = 11, kCircleOption = 12, kCreateOption = 13, kM
                      kDeleteOption = 15, kCodeEditor = 16, kLoadButton = 17, kPictureControl = 18,
                      kAreaIdField = 20, kAreaIdLabel = 21;
 
-// Event records as the layer reports them; `cursor` is in client coordinates.
-inline gui::Event ControlEvent(int control, int type, QPoint cursor) {
-  gui::Event event;
-  event.kind = gui::kControlEvent;
-  event.control = control;
-  event.type = type;
-  event.cursor = cursor;
-  return event;
-}
-inline gui::Event MoveEvent(QPoint cursor) {
-  gui::Event event;
-  event.kind = gui::kMouseMove;
-  event.cursor = cursor;
-  return event;
-}
-inline gui::Event ReleaseEvent(QPoint cursor) {
-  gui::Event event;
-  event.kind = gui::kLeftRelease;
-  event.cursor = cursor;
-  return event;
-}
+// Event records as the GUI layer reports them.
+using event_records::ControlEvent;
+using event_records::MoveEvent;
+using event_records::ReleaseEvent;
 
 // The smallest rectangle around every pixel where `now` differs from `before` (images of one
 // size); empty where none does.
