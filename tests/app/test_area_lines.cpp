@@ -13,15 +13,15 @@
 
 #include "app/area_lines.h"
 #include "gui/gui.h"
-#include "tests/app/text_edits.h"
+#include "tests/text_edits.h"
 
 namespace {
 
-using app_test::Compose;
-using app_test::Drop;
-using app_test::Replace;
-using app_test::Select;
 using editor::AreaLines;
+using text_edits::Compose;
+using text_edits::Drop;
+using text_edits::Replace;
+using text_edits::Select;
 
 // Which line each area names after an edit, -1 for none. The areas start as three lines
 // "xx", "yy" and "zz", written by the program.

@@ -1,7 +1,6 @@
 // The event loop's three gestures, fed with events as the GUI layer reports them.
 #include <QBuffer>
 #include <QClipboard>
-#include <QInputMethodEvent>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
@@ -14,9 +13,9 @@
 #include "gui/for_testing.h"
 #include "imaging/store.h"
 #include "tests/app/app_test.h"
-#include "tests/app/text_edits.h"
 #include "tests/file_faults.h"
 #include "tests/gui/dialog_driver.h"
+#include "tests/text_edits.h"
 
 namespace {
 
@@ -988,20 +987,19 @@ auto TypedAt(int offset, At at) {
 auto ComposedAt(int offset, At at) {
   return [=](QPlainTextEdit* code, int line) {
     ToPlace(code, line + offset, at);
-    app_test::Compose(code, "^", "");
-    app_test::Compose(code, "", "\u00ea");
+    text_edits::Compose(code, "^", "");
+    text_edits::Compose(code, "", "\u00ea");
   };
 }
 // The "^" still waiting for its letter when the gesture comes.
 const auto kPreeditAtYsEnd = [](QPlainTextEdit* code, int line) {
   ToPlace(code, line, At::kEnd);
-  app_test::Compose(code, "^", "");
+  text_edits::Compose(code, "^", "");
 };
 auto PastedAt(int offset, At at) {
   return [=](QPlainTextEdit* code, int line) {
     ToPlace(code, line + offset, at);
-    QApplication::clipboard()->setText("p1\np2");
-    QTest::keyClick(code, Qt::Key_V, Qt::ControlModifier);
+    text_edits::Paste(code, "p1\np2");
   };
 }
 // "; // y" at the end of Y's line.
@@ -1019,7 +1017,7 @@ const auto kTwoRedone = [](QPlainTextEdit* code, int) {
 // The "^" waiting at the end of the earlier picture's first line.
 const auto kPreeditInP = [](QPlainTextEdit* code, int) {
   ToPlace(code, 0, At::kEnd);
-  app_test::Compose(code, "^", "");
+  text_edits::Compose(code, "^", "");
 };
 const auto kYBrokenAtEnd = [](QPlainTextEdit* code, int line) {
   ToPlace(code, line, At::kEnd);
@@ -1042,7 +1040,7 @@ void Drop(QPlainTextEdit* code, QPoint from, QPoint to, QPoint at) {
   const auto position = [code](QPoint p) {
     return code->document()->findBlockByNumber(p.y()).position() + p.x();
   };
-  app_test::Drop(code, position(from), position(to), position(at));
+  text_edits::Drop(code, position(from), position(to), position(at));
 }
 // "Zonemap" from the start of X's line into Z's line, after its tenth character.
 const auto kWordDroppedIntoZ = [](QPlainTextEdit* code, int line) {
@@ -1285,7 +1283,7 @@ TEST_F(Gestures, ACompositionOpenDuringACreateStaysWhereItWasBegun) {
   QPlainTextEdit* code = gui::CodeEditorWidget(editor::kCodeEditor);
   const QString x = "ZonemapGadget_AddArea(#AreaGadget,#AreaID,10,10,10,10)";
   Drag(10, 10, 20, 20);
-  app_test::Compose(code, "^", "");
+  text_edits::Compose(code, "^", "");
   Drag(30, 30, 40, 40);
   EXPECT_EQ(Text(), x + "^\nZonemapGadget_AddArea(#AreaGadget,#AreaID,30,30,10,10)");
   QTest::keyClicks(code, ";");

@@ -6,8 +6,6 @@
 // of the line that the rule names written, or the line removed, and no other character
 // changed), and after every step the editor's pairing must be the rule's.
 #include <QApplication>
-#include <QClipboard>
-#include <QInputMethodEvent>
 #include <QTest>
 #include <QTextBlock>
 
@@ -20,7 +18,7 @@
 #include "app/area_lines.h"
 #include "tests/app/app_test.h"
 #include "tests/app/soak/random.h"
-#include "tests/app/text_edits.h"
+#include "tests/text_edits.h"
 
 namespace {
 
@@ -209,7 +207,7 @@ class LineAuthors : public app_test::EditorTest {
         return block.position() + random_.Uniform(0, block.length() - 1);
     }
   }
-  void Select(int anchor, int position) { app_test::Select(code_, anchor, position); }
+  void Select(int anchor, int position) { text_edits::Select(code_, anchor, position); }
 
   // The model's state is the one the editor's undo position now stands at.
   void Reached() { model_.Reached(code_->document()->availableUndoSteps()); }
@@ -251,14 +249,14 @@ class LineAuthors : public app_test::EditorTest {
         Select(place, place);
         if (random_.Chance(0.3)) {
           // Still composing when the next gesture comes.
-          app_test::Compose(code_, "^", "");
+          text_edits::Compose(code_, "^", "");
           composing_ = place;
           Count("left composing");
           break;
         }
         AtSelection([&] {
-          app_test::Compose(code_, "^", "");
-          app_test::Compose(code_, "", random_.Chance(0.5) ? "\u00ea" : "e");
+          text_edits::Compose(code_, "^", "");
+          text_edits::Compose(code_, "", random_.Chance(0.5) ? "\u00ea" : "e");
         });
         Count("composed");
         break;
@@ -295,9 +293,9 @@ class LineAuthors : public app_test::EditorTest {
       case 5: {  // several lines pasted, over a selection or at a place
         const int place = RandomPlace();
         Select(random_.Chance(0.3) ? RandomPosition() : place, place);
-        QApplication::clipboard()->setText(RandomText(2) + "\n" + RandomText(3) +
-                                           (random_.Chance(0.5) ? "\n" : ""));
-        AtSelection([&] { QTest::keyClick(code_, Qt::Key_V, Qt::ControlModifier); });
+        const QString pasted =
+            RandomText(2) + "\n" + RandomText(3) + (random_.Chance(0.5) ? "\n" : "");
+        AtSelection([&] { text_edits::Paste(code_, pasted); });
         Count("pastes");
         break;
       }
@@ -364,7 +362,7 @@ class LineAuthors : public app_test::EditorTest {
     const int from = source.position() + random_.Uniform(0, source.length() - 2);
     const int to = std::min(from + random_.Uniform(1, 12), source.position() + source.length() - 1);
     const int at = target.position() + random_.Uniform(0, target.length() - 1);
-    app_test::Drop(code_, from, to, at);
+    text_edits::Drop(code_, from, to, at);
     model_.Drop(from, to, at);
     Reached();
     Count("drops");

@@ -4,9 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QClipboard>
-#include <QDropEvent>
-#include <QInputMethodEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -17,8 +14,14 @@
 
 #include "gui/for_testing.h"
 #include "gui/gui.h"
+#include "tests/text_edits.h"
 
 namespace {
+
+using text_edits::Compose;
+using text_edits::DropAtCaret;
+using text_edits::Paste;
+using text_edits::Select;
 
 // A format the program could give its own text.
 QTextCharFormat Marked() {
@@ -39,18 +42,6 @@ struct InputCase {
 
 void PrintTo(const InputCase& c, std::ostream* out) {
   *out << c.name;
-}
-
-void Compose(QPlainTextEdit* editor, const QString& preedit, const QString& commit,
-             int replaceFrom = 0, int replaceLength = 0) {
-  QInputMethodEvent event(preedit, {});
-  event.setCommitString(commit, replaceFrom, replaceLength);
-  QApplication::sendEvent(editor, &event);
-}
-
-void Paste(QPlainTextEdit* editor, const QString& text) {
-  QApplication::clipboard()->setText(text);
-  QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
 }
 
 class CodeEditorInput : public ::testing::TestWithParam<InputCase> {
@@ -88,10 +79,7 @@ class CodeEditorInput : public ::testing::TestWithParam<InputCase> {
 TEST_P(CodeEditorInput, GoesInPlainAndOneUndoTakesItBack) {
   const InputCase& c = GetParam();
   QTextCursor(editor_->document()).insertText("ab\ncd", Marked());
-  QTextCursor cursor(editor_->document());
-  cursor.setPosition(c.anchor);
-  cursor.setPosition(c.position, QTextCursor::KeepAnchor);
-  editor_->setTextCursor(cursor);
+  Select(editor_, c.anchor, c.position);
   editor_->document()->setModified(false);  // the user's input starts an undo step of its own
   c.input(editor_);
   EXPECT_EQ(editor_->toPlainText(), c.text);
@@ -145,12 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](QPlainTextEdit* e) {
                     QMimeData dropped;
                     dropped.setText("dr");
-                    const QPoint at = e->cursorRect().center();
-                    QDragEnterEvent enter(at, Qt::CopyAction, &dropped, Qt::LeftButton,
-                                          Qt::NoModifier);
-                    QDropEvent drop(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
-                    QApplication::sendEvent(e->viewport(), &enter);
-                    QApplication::sendEvent(e->viewport(), &drop);
+                    DropAtCaret(e, dropped);
                   },
                   "abdr\ncd", "abcd"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -175,9 +158,7 @@ TEST_F(CodeEditorInput, ChangesAreReportedOnceWhileTheyWait) {
 // A composition still open is finished where it was begun, as typed text.
 TEST_F(CodeEditorInput, AnOpenCompositionIsFinishedWhereItWasBegun) {
   QTextCursor(editor_->document()).insertText("ab\ncd", Marked());
-  QTextCursor cursor(editor_->document());
-  cursor.setPosition(1);
-  editor_->setTextCursor(cursor);
+  Select(editor_, 1, 1);
   Compose(editor_, "^", "");
   EXPECT_EQ(editor_->toPlainText(), "ab\ncd");
   gui::FinishComposition(editor_);

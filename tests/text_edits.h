@@ -11,13 +11,29 @@
 #include <QTest>
 #include <QTextCursor>
 
-namespace app_test {
+namespace text_edits {
 
 inline void Select(QPlainTextEdit* editor, int anchor, int position) {
   QTextCursor cursor(editor->document());
   cursor.setPosition(anchor);
   cursor.setPosition(position, QTextCursor::KeepAnchor);
   editor->setTextCursor(cursor);
+}
+
+// `text` pasted with Ctrl+V where the caret or selection is.
+inline void Paste(QPlainTextEdit* editor, const QString& text) {
+  QApplication::clipboard()->setText(text);
+  QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+}
+
+// `dropped` dropped with the mouse at the caret, as from another program.
+inline void DropAtCaret(QPlainTextEdit* editor, QMimeData& dropped) {
+  editor->ensureCursorVisible();
+  const QPoint point = editor->cursorRect().center();
+  QDragEnterEvent enter(point, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+  QDropEvent drop(point, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(editor->viewport(), &enter);
+  QApplication::sendEvent(editor->viewport(), &drop);
 }
 
 // The characters from `from` to `to` replaced by `text`: selected, then deleted with the
@@ -28,8 +44,7 @@ inline void Replace(QPlainTextEdit* editor, int from, int to, const QString& tex
     if (from != to) QTest::keyClick(editor, Qt::Key_Delete);
     return;
   }
-  QApplication::clipboard()->setText(text);
-  QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+  Paste(editor, text);
 }
 
 // A drag and drop with the mouse inside the editor of the characters from `from` to `to` to
@@ -47,20 +62,17 @@ inline void Drop(QPlainTextEdit* editor, int from, int to, int at, bool copy = f
     if (at >= to) at -= to - from;
   }
   Select(editor, at, at);
-  editor->ensureCursorVisible();
-  const QPoint point = editor->cursorRect().center();
-  QDragEnterEvent enter(point, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
-  QDropEvent drop(point, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(editor->viewport(), &enter);
-  QApplication::sendEvent(editor->viewport(), &drop);
+  DropAtCaret(editor, dragged);
   step.endEditBlock();
 }
 
-// An input method's event at the caret: `preedit` shown there, `commit` inserted.
-inline void Compose(QPlainTextEdit* editor, const QString& preedit, const QString& commit) {
+// An input method's event at the caret: `preedit` shown there, `commit` inserted in place of
+// the `replaceLength` characters from `replaceFrom` (relative to the caret).
+inline void Compose(QPlainTextEdit* editor, const QString& preedit, const QString& commit,
+                    int replaceFrom = 0, int replaceLength = 0) {
   QInputMethodEvent event(preedit, {});
-  event.setCommitString(commit);
+  event.setCommitString(commit, replaceFrom, replaceLength);
   QApplication::sendEvent(editor, &event);
 }
 
-}  // namespace app_test
+}  // namespace text_edits
