@@ -8,7 +8,6 @@
 #include <QTextDocument>
 
 #include "app/for_testing.h"
-#include "gui/gui.h"
 
 namespace editor {
 
@@ -92,7 +91,6 @@ void Edit(QPlainTextEdit* editor, int from, int to, const QString& text,
 
 void CodeEditor_AppendLine(QPlainTextEdit* editor, const QString& line,
                            const QTextCharFormat& format) {
-  gui::FinishComposition(editor);
   QTextDocument* document = editor->document();
   const int end = document->characterCount() - 1;  // before the document's closing separator
   Edit(editor, end, end, document->isEmpty() ? OneLine(line) : u'\n' + OneLine(line), format);
@@ -100,7 +98,6 @@ void CodeEditor_AppendLine(QPlainTextEdit* editor, const QString& line,
 
 void CodeEditor_ReplaceLine(QPlainTextEdit* editor, int index, const QString& line,
                             const QTextCharFormat& format, int from, int to) {
-  gui::FinishComposition(editor);
   const QTextBlock block = Line(editor, index);
   if (!block.isValid()) return;
   const int length = block.length() - 1;  // without the line's break
@@ -110,7 +107,6 @@ void CodeEditor_ReplaceLine(QPlainTextEdit* editor, int index, const QString& li
 }
 
 void CodeEditor_RemoveLine(QPlainTextEdit* editor, int index) {
-  gui::FinishComposition(editor);
   const QTextBlock block = Line(editor, index);
   if (!block.isValid()) return;
   int from = block.position(), to = block.position() + block.length() - 1;  // before its break

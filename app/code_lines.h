@@ -27,8 +27,9 @@ QString CodeLine_Build(const QString& gadgetName, const QString& areaId, const Z
 // before or after it; the caret ends after the text written, or where the removed text began.
 // A line index the editor does not have changes nothing. The text written carries `format`.
 // A line is written as one line of the editor whatever it holds: a character the editor would
-// show or store as a break is written as U+FFFD. An input method's open composition is
-// finished where it stands first, so that none of it lands in the line written.
+// show or store as a break is written as U+FFFD. The caller finishes an input method's open
+// composition first (`gui::FinishComposition`), before it works out the line and columns, so
+// that none of the composition lands in the line written.
 void CodeEditor_AppendLine(QPlainTextEdit* editor, const QString& line,
                            const QTextCharFormat& format = {});
 // Replaces the characters of line `index` from column `from` to column `to` (the whole line
