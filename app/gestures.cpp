@@ -61,9 +61,10 @@ void ShowDrag(const EditorState& state, QPoint cursor, GestureOptions options) {
   gui::SetPictureDragView(kPictureControl, view);
 }
 
-// The area whose line holds the code editor's caret, outlined on the picture; none while a
-// gesture is held, whose drag view shows instead.
-void ShowCaretArea(EditorState& state) {
+// Which line is which area: while no gesture is held, the area whose line holds the code
+// editor's caret is outlined on the picture (a held gesture's drag view shows instead); while
+// a move or delete is held, the line of its area is marked in the code editor.
+void ShowPairing(EditorState& state) {
   gui::Outline outline;
   const int area = !state.dragging && state.lines ? state.lines->AreaAtCaret() : -1;
   if (const ZonemapArea* a = area >= 0 ? ZonemapGadget_AreaByIndex(area) : nullptr) {
@@ -71,10 +72,6 @@ void ShowCaretArea(EditorState& state) {
     outline.coversNothing = !ZonemapGadget_AreaCoversPicture(kPictureControl, *a);
   }
   gui::SetPictureMark(kPictureControl, outline);
-}
-
-// The line of the area a held move or delete gesture acts on, marked in the code editor.
-void MarkSelectedLine(EditorState& state) {
   const bool held = state.dragging && state.selected && state.lines;
   gui::MarkCodeEditorLine(kCodeEditor, held ? state.lines->Line(state.selectedIndex) : -1);
 }
@@ -90,8 +87,7 @@ void HandlePress(EditorState& state, QPoint cursor, GestureOptions options) {
     state.selectedIndex = hit.index;
   }
   state.dragging = true;
-  ShowCaretArea(state);
-  MarkSelectedLine(state);
+  ShowPairing(state);
   ShowDrag(state, cursor, options);
 }
 
@@ -136,8 +132,7 @@ void HandleRelease(EditorState& state, QPoint cursor, GestureOptions options) {
   ZonemapGadget_ResetAndHighlight(kPictureControl, kAreaId);
   gui::SetPictureDragView(kPictureControl, {});
   state.endGesture();
-  MarkSelectedLine(state);
-  ShowCaretArea(state);
+  ShowPairing(state);
 }
 
 // A cross-hair for drawing, arrows for moving, the plain arrow for deleting.
@@ -163,8 +158,7 @@ bool Editor_HandleEvent(EditorState& state, const gui::Event& event) {
         HandlePress(state, event.cursor, options);
       } else if (event.control == kCodeEditor && event.type == gui::kCodeEditorChanged) {
         // The caret moved or the text changed: which line is which area's may be new.
-        ShowCaretArea(state);
-        MarkSelectedLine(state);
+        ShowPairing(state);
       } else if (state.dragging) {
         // An option changed from the keyboard while the button is held.
         ShowDrag(state, event.cursor, options);
