@@ -147,11 +147,7 @@ void PushChange(const QWidget* control, int type) {
   for (const Event& waiting : State().queue) {
     if (waiting.kind == kControlEvent && waiting.control == number && waiting.type == type) return;
   }
-  Event event;
-  event.kind = kControlEvent;
-  event.control = number;
-  event.type = type;
-  PushEvent(event);
+  PushControlEvent(control, type, QPoint());
 }
 
 void PushMouseMove(const QPoint& cursor) {
