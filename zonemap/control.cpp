@@ -97,13 +97,12 @@ void ResetPicture(ZonemapControl& record, imaging::VersionMatch look) {
   if (imaging::Unchanged(look)) {
     imaging::Picture* shown = imaging::GetPicture(record.image);
     for (const QRect& rect : record.cache.Restore(*shown)) gui::RepaintPicture(record.gadget, rect);
-    Describe(record, 0);
-    return;
+  } else {
+    gui::SetPicture(record.gadget, QImage());
+    imaging::FreePicture(record.image);
+    LoadFromFile(record, 0, imaging::ReadingsAfter(look));
+    Show(record);
   }
-  gui::SetPicture(record.gadget, QImage());
-  imaging::FreePicture(record.image);
-  LoadFromFile(record, 0, imaging::ReadingsAfter(look));
-  Show(record);
   Describe(record, 0);
 }
 
