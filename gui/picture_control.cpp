@@ -109,14 +109,24 @@ void PictureControl::SetDragView(const DragView& view) {
   dirty += QRegion(placed_.loupe) + placed.loupe;
   view_ = view;
   placed_ = placed;
-  update(dirty);
+  RepaintOverlay(dirty);
 }
 
 void PictureControl::SetMark(const Outline& mark) {
   if (mark == mark_) return;
   const QRegion dirty = Covered(mark_) + Covered(mark);
   mark_ = mark;
-  update(dirty);
+  RepaintOverlay(dirty);
+}
+
+void PictureControl::RepaintOverlay(const QRegion& dirty) {
+  if (devicePixelRatioF() == 1) return update(dirty);
+  // Scaled, the painter draws the overlay in device pixels: an edge that falls inside a
+  // device pixel at a fractional scale, or a circle drawn finer than its logical pixels, can
+  // reach up to a device pixel past them. One logical pixel more all round takes that in.
+  QRegion grown;
+  for (const QRect& rect : dirty) grown += rect.adjusted(-1, -1, 1, 1);
+  update(grown);
 }
 
 QRect PictureControl::VisibleRect() const {

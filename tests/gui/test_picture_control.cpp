@@ -11,6 +11,7 @@
 #include <QPaintEvent>
 #include <QPixmap>
 #include <QRegion>
+#include <QScreen>
 
 #include "gui/for_testing.h"
 #include "gui/gui.h"
@@ -472,6 +473,52 @@ TEST_F(PictureControlTest, ADragViewRepaintsOnlyWhereItWasAndIsAndLeavesNothing)
   control->removeEventFilter(&spy);
   EXPECT_EQ(control->grab().toImage(), plain);
   for (quint32 pixel : shown.pixels) ASSERT_EQ(pixel, 0xFF808080u);
+}
+
+// What the screen shows after each change of the drag view or the mark is what painting the
+// whole control shows: nothing of the old ones is left and nothing of the others bitten
+// away, at fractional scales too, where a logical pixel's edge falls inside a device pixel.
+// (grab() paints the control anew; the screen keeps what was painted before.)
+TEST_F(PictureControlTest, DragViewsAndMarksLeaveNoTraceOnTheScreenAtAnyScale) {
+  SharedPicture shown(300, 200);
+  QWidget* window = gui::WindowWidget(0);
+  const auto screen = [window] {
+    QCoreApplication::processEvents();
+    return window->screen()->grabWindow(window->winId()).toImage();
+  };
+  const auto paintedAnew = [&] {
+    shown.control->update();
+    return screen();
+  };
+  for (int i = 0; i <= 12; ++i) {
+    SCOPED_TRACE(i);
+    gui::DragView view;
+    view.outline.shape = i % 2 ? gui::Outline::kBox : gui::Outline::kCircle;
+    view.outline.corner = view.outline.centre = {40, 30};
+    view.outline.farCorner = view.pointer = {41 + 13 * i, 31 + 9 * i};
+    view.outline.radius = 3 + 7 * i;
+    view.label = QStringLiteral("%1, %2  %3 × %4").arg(40).arg(30).arg(1 + 13 * i).arg(1 + 9 * i);
+    view.loupe = true;
+    gui::SetPictureDragView(kPictureControl, view);
+    // A mark beside the drag view, moving the other way.
+    gui::Outline mark;
+    mark.shape = gui::Outline::kBox;
+    mark.corner = {200 - 7 * i, 23 + 5 * i};
+    mark.farCorner = {243 - 7 * i, 50 + 5 * i};
+    gui::SetPictureMark(kPictureControl, mark);
+    const QImage changed = screen();
+    EXPECT_EQ(Differing(changed, paintedAnew()), QRect());
+    // Picture pixels changed right beside the mark's outline, as a tint pass changes them.
+    const QRect beside(mark.farCorner.x() + 1 + i % 3, mark.corner.y(), 5, 20);
+    for (int y = beside.top(); y <= beside.bottom(); ++y)
+      for (int x = beside.left(); x <= beside.right(); ++x) shown.pixels[y * 300 + x] ^= 0x303030;
+    gui::RepaintPicture(kPictureControl, beside);
+    const QImage tinted = screen();
+    EXPECT_EQ(Differing(tinted, paintedAnew()), QRect());
+  }
+  gui::SetPictureDragView(kPictureControl, {});
+  gui::SetPictureMark(kPictureControl, {});
+  EXPECT_EQ(Differing(screen(), paintedAnew()), QRect());
 }
 
 // An outline whose area will cover no pixel is drawn dashed in red; any other in black.
