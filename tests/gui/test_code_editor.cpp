@@ -11,6 +11,8 @@
 #include <QTextCursor>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "gui/for_testing.h"
 #include "gui/gui.h"
@@ -153,6 +155,31 @@ TEST_F(CodeEditorInput, ChangesAreReportedOnceWhileTheyWait) {
   EXPECT_EQ(gui::PollEventForTesting().kind, gui::kNoEvent);
   QTest::keyClick(editor_, Qt::Key_Right);
   EXPECT_EQ(gui::PollEventForTesting().type, gui::kCodeEditorChanged);
+}
+
+// After each input the caret stands after it, and Down goes on from that column, as after
+// input anywhere else.
+TEST_F(CodeEditorInput, DownGoesOnFromTheColumnAfterTheInput) {
+  const std::vector<std::pair<const char*, std::function<void(QPlainTextEdit*)>>> inputs = {
+      {"typed", [](QPlainTextEdit* e) { QTest::keyClicks(e, "xyz"); }},
+      {"pasted", [](QPlainTextEdit* e) { Paste(e, "xyz"); }},
+      {"composed", [](QPlainTextEdit* e) { Compose(e, "", "xyz"); }},
+      {"dropped",
+       [](QPlainTextEdit* e) {
+         QMimeData dropped;
+         dropped.setText("xyz");
+         DropAtCaret(e, dropped);
+       }},
+  };
+  for (const auto& [name, input] : inputs) {
+    SCOPED_TRACE(name);
+    editor_->setPlainText("abcdefgh\nabcdefgh");
+    Select(editor_, 1, 1);
+    input(editor_);
+    QTest::keyClick(editor_, Qt::Key_Down);
+    EXPECT_EQ(editor_->textCursor().positionInBlock(), 4);
+    EXPECT_EQ(editor_->textCursor().blockNumber(), 1);
+  }
 }
 
 // A composition still open is finished where it was begun, as typed text.
