@@ -47,7 +47,7 @@ class PictureControl : public QWidget {
   Placement Place(const DragView& view) const;
   // The pixels an outline's two lines cover, within the control.
   QRegion Covered(const Outline& outline) const;
-  // Repaints where the outline, label or loupe changed.
+  // Repaints `dirty`, where what is drawn over the picture (drag view, mark) changed.
   void RepaintOverlay(const QRegion& dirty);
   // The picture over a checkerboard where it has transparency, within `area`.
   void DrawPicture(QPainter& painter, const QRect& area) const;
